@@ -1,0 +1,13 @@
+# quillmere-cli: links the plug-in's shared code, so every subcommand runs the
+# code a host loads.
+
+add_executable(quillmere-cli
+    tools/cli/Main.cpp
+    tools/cli/Arguments.cpp
+    tools/cli/ParameterText.cpp
+    tools/cli/ProcessorSetup.cpp
+    tools/cli/ParamsCommand.cpp
+    tools/cli/StateCommand.cpp)
+
+target_link_libraries(quillmere-cli PRIVATE quillmere_shared)
+set_target_properties(quillmere-cli PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QUILLMERE_BIN_DIR}")

@@ -1,0 +1,157 @@
+#include "core/PluginProcessor.h"
+
+#include "editor/PluginEditor.h"
+
+QuillmereAudioProcessor::QuillmereAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      valueTreeState (*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+    // Resolve every snapshot field to its parameter's atomic value once.
+    RuntimeParameters unused;
+    std::size_t index = 0;
+    visitRuntimeFields (unused, unused, [this, &index] (const char* id, auto&, auto&, auto...)
+    {
+        runtimeParameterSources[index++] = valueTreeState.getRawParameterValue (id);
+    });
+}
+
+QuillmereAudioProcessor::~QuillmereAudioProcessor() = default;
+
+//==============================================================================
+const juce::String QuillmereAudioProcessor::getName() const { return "Quillmere"; }
+double QuillmereAudioProcessor::getTailLengthSeconds() const { return 10.0; }
+bool QuillmereAudioProcessor::acceptsMidi() const { return true; }
+bool QuillmereAudioProcessor::producesMidi() const { return false; }
+bool QuillmereAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* QuillmereAudioProcessor::createEditor() { return new QuillmereAudioProcessorEditor (*this); }
+bool QuillmereAudioProcessor::hasEditor() const { return true; }
+
+// The whole user state lives in the parameters, so there is a single program.
+int QuillmereAudioProcessor::getNumPrograms() { return 1; }
+int QuillmereAudioProcessor::getCurrentProgram() { return 0; }
+void QuillmereAudioProcessor::setCurrentProgram (int) {}
+const juce::String QuillmereAudioProcessor::getProgramName (int) { return "Init"; }
+void QuillmereAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool QuillmereAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+//==============================================================================
+void QuillmereAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    sampleRate = juce::jmax (1.0, newSampleRate);
+    maximumBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
+
+    clearNoteStates();
+    noteArrivalCounter = 0;
+    voiceStartCounter = 0;
+
+    // Four seconds of echo at any rate, plus room for one block and the
+    // interpolation taps.
+    const int delayLength = static_cast<int> (std::ceil (4.0 * sampleRate)) + maximumBlockSize + 4;
+    if (delayBuffer.getNumChannels() != 2 || delayBuffer.getNumSamples() != delayLength)
+        delayBuffer.setSize (2, delayLength);
+    delayBuffer.clear();
+    delayWritePosition = 0;
+
+    updateRuntimeParameters();
+    lastFilterEnabled = runtime.filterEnabled;
+    lastFilterMode = runtime.filterMode;
+    lastFilterSlope24 = runtime.filterSlope;
+    lastMathEnabled = runtime.mathEnabled;
+    lastDelayEnabled = runtime.delayEnabled;
+    lastReverbEnabled = runtime.reverbEnabled;
+
+    const auto rampSamples = [this] (double seconds) { return static_cast<int> (std::floor (seconds * sampleRate)); };
+
+    delaySamplesSmoother.reset (rampSamples (0.035));
+    delaySamplesSmoother.setCurrentAndTargetValue (runtime.delayTime * static_cast<float> (sampleRate));
+
+    outputGainSmoother.reset (rampSamples (0.025));
+    outputGainSmoother.setCurrentAndTargetValue (runtime.output <= -100.0f ? 0.0f : std::pow (10.0f, runtime.output / 20.0f));
+
+    cutoffSmoother.reset (rampSamples (0.020));
+    cutoffSmoother.setCurrentAndTargetValue (runtime.filterCutoff);
+    smoothedCutoff = runtime.filterCutoff;
+
+    polyphonyGainSmoother.reset (rampSamples (0.015));
+    polyphonyGainSmoother.setCurrentAndTargetValue (1.0f);
+
+    reverb.reset();
+    applyReverbParameters();
+
+    sequencerRunning = false;
+    hostWasPlaying = false;
+    stepCounter = -1;
+    sequencerVoiceIndex = -1;
+    pitchBendSemitones = 0.0f;
+    samplesUntilNextStep = 0.0;
+    gateSamplesRemaining = 0.0;
+    outputPeak = 0.0f;
+    clearLiveStep();
+    invalidateMathDisplay();
+}
+
+void QuillmereAudioProcessor::releaseResources()
+{
+    clearNoteStates();
+
+    sequencerRunning = false;
+    sequencerVoiceIndex = -1;
+    gateSamplesRemaining = 0.0;
+    clearLiveStep();
+
+    // Buffers stay allocated so that the next prepare at the same rate is free.
+    delayBuffer.clear();
+    delayWritePosition = 0;
+    reverb.reset();
+}
+
+//==============================================================================
+void QuillmereAudioProcessor::clearNoteStates() noexcept
+{
+    noteStates.fill (NoteState {});
+    sustainPedalDown = false;
+}
+
+void QuillmereAudioProcessor::clearLiveStep() noexcept
+{
+    liveSequence.fetch_add (1, std::memory_order_acq_rel);
+    liveX = 0.0f;
+    liveY = 0.0f;
+    liveNote = -1;
+    liveStep = -1;
+    liveSequence.fetch_add (1, std::memory_order_acq_rel);
+}
+
+void QuillmereAudioProcessor::invalidateMathDisplay() noexcept
+{
+    mathDisplayVersion.fetch_add (1, std::memory_order_acq_rel);
+    mathDisplaySignature = 0;
+}
+
+void QuillmereAudioProcessor::applyReverbParameters() noexcept
+{
+    // Equal-power crossfade between the dry and the reverberated signal.
+    const float mix = runtime.reverbEnabled ? juce::jlimit (0.0f, 1.0f, runtime.reverbMix) : 0.0f;
+
+    juce::Reverb::Parameters parameters;
+    parameters.roomSize = runtime.reverbSize;
+    parameters.damping = runtime.reverbDamping;
+    parameters.wetLevel = std::sin (mix * juce::MathConstants<float>::halfPi);
+    parameters.dryLevel = std::cos (mix * juce::MathConstants<float>::halfPi);
+    parameters.width = runtime.reverbWidth;
+    parameters.freezeMode = 0.0f;
+    reverb.setParameters (parameters);
+}
+
+//==============================================================================
+// The entry point every plug-in wrapper calls.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QuillmereAudioProcessor();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Arguments.h"
+
+// A subcommand: its name, a one-line summary for the tool's help, its own help
+// text and what it does. run () returns the exit code.
+struct Command
+{
+    const char* name;
+    const char* summary;
+    const char* help;
+    int (*run) (Arguments&);
+};
+
+int runParamsCommand (Arguments&);
+int runStateCommand (Arguments&);
+
+extern const char* const paramsHelp;
+extern const char* const stateHelp;

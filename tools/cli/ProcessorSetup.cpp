@@ -1,0 +1,95 @@
+#include "ProcessorSetup.h"
+
+#include "CliError.h"
+#include "ParameterText.h"
+
+#include "core/PluginProcessor.h"
+#include "core/SavedState.h"
+
+ProcessorOptions takeProcessorOptions (Arguments& arguments)
+{
+    ProcessorOptions options;
+
+    if (const auto state = arguments.takeValue ("--state"))
+        options.stateFile = fileFromArgument (*state);
+
+    options.assignments = arguments.takeAllValues ("--set");
+    return options;
+}
+
+juce::File fileFromArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+juce::MemoryBlock readFileOrThrow (const juce::File& file)
+{
+    juce::MemoryBlock data;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (data))
+        throw CliError (("cannot read file '" + file.getFullPathName() + "'").toStdString());
+
+    return data;
+}
+
+void writeFileOrThrow (const juce::File& file, const void* data, size_t size)
+{
+    if (file.isDirectory())
+        throw CliError (("'" + file.getFullPathName() + "' is a directory").toStdString());
+
+    if (! file.getParentDirectory().isDirectory())
+        throw CliError (("folder '" + file.getParentDirectory().getFullPathName() + "' does not exist").toStdString());
+
+    juce::TemporaryFile temporary (file);
+
+    bool written = false;
+    if (auto stream = temporary.getFile().createOutputStream())
+    {
+        written = stream->write (data, size);
+        stream->flush();
+        written = written && stream->getStatus().wasOk();
+    }
+
+    if (! written || ! temporary.overwriteTargetFileWithTemporary())
+        throw CliError (("cannot write file '" + file.getFullPathName() + "'").toStdString());
+}
+
+std::unique_ptr<QuillmereAudioProcessor> createConfiguredProcessor (const ProcessorOptions& options)
+{
+    auto processor = std::make_unique<QuillmereAudioProcessor>();
+
+    if (options.stateFile)
+    {
+        const auto block = readFileOrThrow (*options.stateFile);
+        const auto reading = readStateBlock (block.getData(), static_cast<int> (block.getSize()),
+                                             processor->valueTreeState.state.getType().toString());
+
+        if (reading.xml == nullptr)
+            throw CliError (("cannot load state '" + options.stateFile->getFullPathName() + "': " + reading.problem).toStdString());
+
+        processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    }
+
+    // Every assignment is checked before the first is applied.
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> changes;
+
+    for (const auto& assignment : options.assignments)
+    {
+        const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
+        const auto text = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
+
+        if (! assignment.contains ("="))
+            throw UsageError (("--set expects ID=VALUE, got '" + assignment + "'").toStdString());
+
+        auto* parameter = processor->valueTreeState.getParameter (id);
+        if (parameter == nullptr)
+            throw UsageError (("unknown parameter ID '" + id + "' (see 'quillmere-cli params')").toStdString());
+
+        changes.emplace_back (parameter, parseParameterValue (*parameter, text));
+    }
+
+    for (const auto& [parameter, value] : changes)
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+
+    return processor;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Arguments.h"
+
+#include <memory>
+
+class QuillmereAudioProcessor;
+
+// The options every processor-building subcommand shares: a saved state to load
+// first, then single parameters to set.
+struct ProcessorOptions
+{
+    std::optional<juce::File> stateFile;
+    juce::StringArray assignments;  // "ID=VALUE"
+};
+
+inline constexpr const char* processorOptionsHelp =
+    "  --state FILE      load a saved-state block first (as a host restores a project)\n"
+    "  --set ID=VALUE    set one parameter, repeatable; VALUE in the parameter's own\n"
+    "                    units, a choice item's text (--set scale=Dorian) or an index,\n"
+    "                    on/off/true/false for a switch\n";
+
+ProcessorOptions takeProcessorOptions (Arguments&);
+
+// Builds a processor with the options applied; throws UsageError or CliError
+// naming what was wrong before anything is written.
+std::unique_ptr<QuillmereAudioProcessor> createConfiguredProcessor (const ProcessorOptions&);
+
+// Reads a whole file or throws CliError naming it.
+juce::MemoryBlock readFileOrThrow (const juce::File&);
+
+// Writes atomically through a temporary file, so a failure leaves no partial file.
+void writeFileOrThrow (const juce::File&, const void* data, size_t size);
+
+// A path argument resolved against the current directory.
+juce::File fileFromArgument (const juce::String& path);

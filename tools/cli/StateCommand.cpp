@@ -1,0 +1,83 @@
+#include "Commands.h"
+
+#include "CliError.h"
+#include "ParameterText.h"
+#include "ProcessorSetup.h"
+
+#include "core/PluginProcessor.h"
+#include "core/SavedState.h"
+
+const char* const stateHelp =
+    "usage: quillmere-cli state [--state FILE] [--set ID=VALUE ...] -o FILE\n"
+    "       quillmere-cli state show FILE\n"
+    "\n"
+    "The first form writes the saved-state block a host would store with its\n"
+    "project, after applying the options:\n"
+    "  -o, --output FILE write the block here (required)\n"
+    "%PROCESSOR_OPTIONS%"
+    "\n"
+    "'state show' prints every parameter's value and text as the block restores\n"
+    "them, or why the block would be refused.\n";
+
+namespace
+{
+int showState (const juce::File& file)
+{
+    const auto block = readFileOrThrow (file);
+    QuillmereAudioProcessor processor;
+
+    const auto reading = readStateBlock (block.getData(), static_cast<int> (block.getSize()),
+                                         processor.valueTreeState.state.getType().toString());
+    if (reading.xml == nullptr)
+        throw CliError (("state block '" + file.getFullPathName() + "' is refused: " + reading.problem).toStdString());
+
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+    for (auto* each : processor.getParameters())
+    {
+        const auto& parameter = *dynamic_cast<juce::RangedAudioParameter*> (each);
+        const auto text = parameter.getCurrentValueAsText() + parameter.getLabel();
+        std::cout << parameter.getParameterID().paddedRight (' ', 20) << formatFloatShortest (getParameterValue (parameter)).paddedRight (' ', 14)
+                  << text << "\n";
+    }
+
+    return 0;
+}
+} // namespace
+
+int runStateCommand (Arguments& arguments)
+{
+    auto output = arguments.takeValue ("-o");
+    if (! output)
+        output = arguments.takeValue ("--output");
+
+    const auto options = takeProcessorOptions (arguments);
+
+    if (const auto first = arguments.takePositional())
+    {
+        if (*first != "show")
+            throw UsageError (("unknown state action '" + *first + "' (expected 'show')").toStdString());
+
+        const auto path = arguments.takePositional();
+        if (! path)
+            throw UsageError ("state show needs a FILE");
+
+        arguments.expectNoneLeft();
+        if (output || options.stateFile || ! options.assignments.isEmpty())
+            throw UsageError ("state show takes no other options");
+
+        return showState (fileFromArgument (*path));
+    }
+
+    arguments.expectNoneLeft();
+
+    if (! output)
+        throw UsageError ("state needs an output file: -o FILE");
+
+    auto processor = createConfiguredProcessor (options);
+
+    juce::MemoryBlock block;
+    processor->getStateInformation (block);
+    writeFileOrThrow (fileFromArgument (*output), block.getData(), block.getSize());
+    return 0;
+}
