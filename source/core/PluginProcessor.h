@@ -162,6 +162,7 @@ private:
     void clearLiveStep() noexcept;
     void invalidateMathDisplay() noexcept;
     void applyReverbParameters() noexcept;
+    juce::XmlElement completeParameterTree (const juce::XmlElement& stored);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereAudioProcessor)
 };

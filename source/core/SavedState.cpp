@@ -68,18 +68,45 @@ void QuillmereAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void QuillmereAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto stateType = valueTreeState.state.getType().toString();
-    const auto reading = readStateBlock (data, sizeInBytes, stateType);
 
-    // Parameters the block lacks keep their values; unknown ones are ignored.
-    // A root tag accepted in another letter case is stored under the proper
-    // one, so that the next save writes the standard block again.
-    if (reading.xml != nullptr)
-    {
-        reading.xml->setTagName (stateType);
-        valueTreeState.replaceState (juce::ValueTree::fromXml (*reading.xml));
-    }
+    if (auto reading = readStateBlock (data, sizeInBytes, stateType); reading.xml != nullptr)
+        valueTreeState.replaceState (juce::ValueTree::fromXml (completeParameterTree (*reading.xml)));
 
     // Whatever the block held, the engine starts clean at the next block so
     // that no voice or echo from the previous state carries over.
     resetRequested.store (true);
+}
+
+// JUCE 7 gives a parameter that a restored tree lacks its default value; a
+// project saved by an older build must instead keep what the user has now.
+// The tree is therefore completed with the current values, children for IDs
+// this build does not know are dropped so that the next save holds exactly one
+// PARAM per parameter, and a root tag accepted in another letter case is
+// stored under the proper one.
+juce::XmlElement QuillmereAudioProcessor::completeParameterTree (const juce::XmlElement& stored)
+{
+    juce::XmlElement tree (valueTreeState.state.getType().toString());
+
+    // The children keep the order of the live tree, so that a restored state
+    // saves to the same bytes it was read from.
+    for (const auto& current : valueTreeState.state)
+    {
+        const auto id = current.getProperty ("id").toString();
+        if (valueTreeState.getParameter (id) == nullptr)
+            continue;
+
+        auto* child = tree.createNewChildElement ("PARAM");
+
+        if (const auto* storedChild = stored.getChildByAttribute ("id", id))
+        {
+            *child = *storedChild;
+        }
+        else
+        {
+            child->setAttribute ("id", id);
+            child->setAttribute ("value", static_cast<double> (valueTreeState.getRawParameterValue (id)->load()));
+        }
+    }
+
+    return tree;
 }

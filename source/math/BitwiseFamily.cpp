@@ -48,7 +48,7 @@ u32 xorInterference (const BitSettings& s) noexcept
 
 u32 reversedTime (const BitSettings& s) noexcept
 {
-    const int width = std::bit_width (s.mask);
+    const auto width = static_cast<int> (std::bit_width (s.mask));
     u32 reversed = 0;
 
     for (int i = 0; i < width; ++i)

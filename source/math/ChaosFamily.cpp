@@ -84,7 +84,7 @@ MathCoordinate henon (const ChaosSettings& s, bool outputY) noexcept
 
     for (int i = 1; i <= s.updates; ++i)
     {
-        const double nextX = y + (1.0 - a * (x * x));
+        const double nextX = y + (1.0 - a * x * x);
         const double nextY = b * x;
         x = guarded (nextX, std::sin (static_cast<double> (i)));
         y = guarded (nextY, std::cos (static_cast<double> (i)));
@@ -177,7 +177,7 @@ MathCoordinate circleMap (const ChaosSettings& s) noexcept
     const double kick = -1.35 * s.energy / twoPi;
 
     for (int i = 0; i < s.updates; ++i)
-        theta = frac (theta + (omega + kick * std::sin (twoPi * theta)));
+        theta = frac (theta + omega + kick * std::sin (twoPi * theta));
 
     return { std::cos (twoPi * theta), std::sin (twoPi * theta), clampOut (2.0 * theta - 1.0) };
 }

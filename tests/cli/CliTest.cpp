@@ -1,1 +1,150 @@
 #include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+// The command-line tool as a user meets it: started as a process, judged by
+// its exit code, its output and the files it leaves behind.
+namespace
+{
+struct Run
+{
+    int exitCode = -1;
+    juce::String output;  // stdout and stderr together
+};
+
+Run runCli (const juce::StringArray& arguments)
+{
+    juce::StringArray command { QUILLMERE_CLI_PATH };
+    command.addArray (arguments);
+
+    juce::ChildProcess process;
+    Run run;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return run;
+
+    run.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (30000);
+    run.exitCode = static_cast<int> (process.getExitCode());
+    return run;
+}
+
+struct CliTest : ::testing::Test
+{
+    juce::TemporaryFile folderName;
+    juce::File folder = folderName.getFile();
+
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
+};
+} // namespace
+
+TEST_F (CliTest, ParamsListsEveryParameterAsJson)
+{
+    const auto run = runCli ({ "params" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto json = juce::JSON::parse (run.output);
+    ASSERT_TRUE (json.isArray());
+    ASSERT_EQ (json.size(), 84);
+
+    const auto& cutoff = json[54];
+    EXPECT_EQ (cutoff["index"].toString(), "54");
+    EXPECT_EQ (cutoff["id"].toString(), "filterCutoff");
+    EXPECT_EQ (cutoff["name"].toString(), "Cutoff");
+    EXPECT_EQ (cutoff["kind"].toString(), "float");
+    EXPECT_EQ (static_cast<double> (cutoff["range"]["start"]), 20.0);
+    EXPECT_EQ (static_cast<double> (cutoff["range"]["end"]), 20000.0);
+    EXPECT_NEAR (static_cast<double> (cutoff["range"]["skew"]), 0.2866473, 1.0e-6);
+    EXPECT_NEAR (static_cast<double> (cutoff["default"]), 7600.0, 0.01);
+    EXPECT_EQ (cutoff["label"].toString(), " Hz");
+
+    const auto& scale = json[6];
+    EXPECT_EQ (scale["kind"].toString(), "choice");
+    EXPECT_EQ (scale["defaultText"].toString(), "Major");
+    EXPECT_EQ (scale["items"].size(), 14);
+    EXPECT_EQ (json[83]["id"].toString(), "scopePersistence");
+}
+
+TEST_F (CliTest, StateWritesABlockThatShowReads)
+{
+    const auto file = path ("patch.state");
+    const auto write = runCli ({ "state", "--set", "scale=Dorian", "--set", "steps=33", "--set", "delayEnabled=on",
+                                 "--set", "output=-12.5", "--set", "traversal=4", "-o", file });
+    ASSERT_EQ (write.exitCode, 0) << write.output;
+
+    juce::MemoryBlock block;
+    ASSERT_TRUE (juce::File (file).loadFileAsData (block));
+    EXPECT_EQ (juce::String (static_cast<const char*> (block.getData()), 4), "VC2!");
+
+    const auto show = runCli ({ "state", "show", file });
+    ASSERT_EQ (show.exitCode, 0) << show.output;
+
+    const auto lines = juce::StringArray::fromLines (show.output.trim());
+    EXPECT_EQ (lines.size(), 84);
+    const auto lineFor = [&lines] (const char* id)
+    {
+        for (const auto& line : lines)
+            if (line.upToFirstOccurrenceOf (" ", false, false) == id)
+                return line;
+        return juce::String();
+    };
+
+    EXPECT_TRUE (lineFor ("scale").endsWith ("Dorian"));
+    EXPECT_TRUE (lineFor ("steps").contains ("33"));
+    EXPECT_TRUE (lineFor ("delayEnabled").endsWith ("On"));
+    EXPECT_TRUE (lineFor ("output").endsWith ("-12.50 dB"));
+    EXPECT_TRUE (lineFor ("traversal").endsWith ("Prime Jump"));
+
+    // Loading it again and re-saving gives the same bytes.
+    const auto again = path ("again.state");
+    ASSERT_EQ (runCli ({ "state", "--state", file, "-o", again }).exitCode, 0);
+    juce::MemoryBlock second;
+    ASSERT_TRUE (juce::File (again).loadFileAsData (second));
+    EXPECT_EQ (second, block);
+}
+
+TEST_F (CliTest, MistakesAreNamedAndWriteNothing)
+{
+    juce::File (path ("junk.state")).replaceWithText ("this is not a saved state");
+
+    const std::pair<juce::StringArray, const char*> mistakes[] = {
+        { { "state", "--set", "nonsense=1", "-o", path ("out") }, "nonsense" },
+        { { "state", "--set", "steps=many", "-o", path ("out") }, "steps" },
+        { { "state", "--set", "steps=65", "-o", path ("out") }, "steps" },
+        { { "state", "--set", "scale=Klingon", "-o", path ("out") }, "Klingon" },
+        { { "state", "--set", "mathEnabled=perhaps", "-o", path ("out") }, "mathEnabled" },
+        { { "state", "--set", "attack", "-o", path ("out") }, "ID=VALUE" },
+        { { "state", "--state", path ("missing.state"), "-o", path ("out") }, "missing.state" },
+        { { "state", "--state", path ("junk.state"), "-o", path ("out") }, "VC2!" },
+        { { "state", "--set", "steps=20" }, "-o" },
+        { { "state", "--set", "steps=20", "-o", path ("no/such/folder/out") }, "does not exist" },
+        { { "state", "show", path ("junk.state") }, "refused" },
+        { { "state", "--bogus", "-o", path ("out") }, "--bogus" },
+        { { "frobnicate" }, "frobnicate" },
+    };
+
+    for (const auto& [arguments, named] : mistakes)
+    {
+        const auto run = runCli (arguments);
+        EXPECT_NE (run.exitCode, 0) << arguments.joinIntoString (" ");
+        EXPECT_TRUE (run.output.contains (named)) << arguments.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_FALSE (juce::File (path ("out")).exists()) << arguments.joinIntoString (" ");
+    }
+}
+
+TEST_F (CliTest, HelpDescribesTheToolAndEachCommand)
+{
+    const auto tool = runCli ({ "--help" });
+    EXPECT_EQ (tool.exitCode, 0);
+    EXPECT_TRUE (tool.output.contains ("params"));
+    EXPECT_TRUE (tool.output.contains ("state"));
+
+    for (const auto* command : { "params", "state" })
+    {
+        const auto run = runCli ({ command, "--help" });
+        EXPECT_EQ (run.exitCode, 0) << command;
+        EXPECT_TRUE (run.output.startsWith (juce::String ("usage: quillmere-cli ") + command)) << run.output;
+    }
+}

@@ -1,1 +1,120 @@
-#include <gtest/gtest.h>
+#include "support/ProcessorFixture.h"
+
+#include <cmath>
+#include <limits>
+
+using RuntimeSnapshot = ProcessorFixture;
+
+TEST_F (RuntimeSnapshot, FieldsFollowRegistrationOrderWithTheEnvelopesGrouped)
+{
+    // The sound parameters in host order, with the four filter-envelope times
+    // moved up behind the amplitude envelope.
+    juce::StringArray expected;
+    for (int i = 0; i < 76; ++i)
+        expected.add (dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[i])->getParameterID());
+
+    const juce::StringArray filterEnvelope { "filterAttack", "filterDecay", "filterSustain", "filterRelease" };
+    for (const auto& id : filterEnvelope)
+        expected.removeString (id);
+    for (int i = 0; i < 4; ++i)
+        expected.insert (expected.indexOf ("filterEnabled"), filterEnvelope[i]);
+
+    juce::StringArray visited;
+    RuntimeParameters record;
+    visitRuntimeFields (record, record, [&] (const char* id, auto&, auto&, auto...) { visited.add (id); });
+
+    EXPECT_EQ (visited, expected);
+    EXPECT_EQ (visited.size(), numRuntimeFields);
+}
+
+TEST_F (RuntimeSnapshot, AFreshProcessorReadsItsDefaults)
+{
+    const RuntimeParameters before = processor.runtime;
+    processor.updateRuntimeParameters();
+
+    const RuntimeParameters defaults;
+    int compared = 0;
+
+    visitRuntimeFields (processor.runtime, defaults, [&] (const char* id, auto& field, auto& fallback, auto...)
+    {
+        ++compared;
+        // Skewed float defaults come back through the normalised range with a
+        // rounding error of a few parts in ten million.
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype (field)>, float>)
+            EXPECT_NEAR (field, fallback, std::abs (fallback) * 1.0e-6f) << id;
+        else
+            EXPECT_EQ (field, fallback) << id;
+    });
+
+    EXPECT_EQ (compared, 76);
+    EXPECT_EQ (before.steps, 16);
+    EXPECT_EQ (before.filterCutoff, 7600.0f) << "the record holds the defaults before its first update";
+}
+
+TEST_F (RuntimeSnapshot, ConvertsRawHostValues)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+
+    struct Case
+    {
+        const char* id;
+        float raw;
+        std::function<void (const RuntimeParameters&)> check;
+    };
+
+    const Case cases[] = {
+        { "steps", 70.0f, [] (auto& r) { EXPECT_EQ (r.steps, 64); } },
+        { "steps", 1.0f, [] (auto& r) { EXPECT_EQ (r.steps, 4); } },
+        { "steps", 16.5f, [] (auto& r) { EXPECT_EQ (r.steps, 16); } },   // ties to even
+        { "steps", 17.5f, [] (auto& r) { EXPECT_EQ (r.steps, 18); } },
+        { "steps", 18.49f, [] (auto& r) { EXPECT_EQ (r.steps, 18); } },
+        { "steps", 4294967296.0f + 8.0f, [] (auto& r) { EXPECT_EQ (r.steps, 64); } },
+        { "steps", -1.0e30f, [] (auto& r) { EXPECT_EQ (r.steps, 4); } },
+        { "rate", 2.5f, [] (auto& r) { EXPECT_EQ (r.rate, 2); } },
+        { "rate", 3.5f, [] (auto& r) { EXPECT_EQ (r.rate, 4); } },
+        { "mathFamily", -1.0f, [] (auto& r) { EXPECT_EQ (r.mathFamily, 0); } },
+        { "mathFamily", nan, [] (auto& r) { EXPECT_EQ (r.mathFamily, 0); } },
+        { "waveFrequency", infinity, [] (auto& r) { EXPECT_EQ (r.waveFrequency, 1); } },
+        { "filterCutoff", nan, [] (auto& r) { EXPECT_EQ (r.filterCutoff, 7600.0f); } },
+        { "output", infinity, [] (auto& r) { EXPECT_EQ (r.output, -6.0f); } },
+        { "output", -infinity, [] (auto& r) { EXPECT_EQ (r.output, -6.0f); } },
+        { "attack", nan, [] (auto& r) { EXPECT_EQ (r.amplitudeEnvelope.attack, 0.01f); } },
+        { "filterRelease", nan, [] (auto& r) { EXPECT_EQ (r.filterEnvelope.release, 0.45f); } },
+        { "filterSlope", 0.0f, [] (auto& r) { EXPECT_FALSE (r.filterSlope); } },
+        { "filterSlope", 1.0f, [] (auto& r) { EXPECT_TRUE (r.filterSlope); } },
+        { "filterSlope", 0.5f, [] (auto& r) { EXPECT_FALSE (r.filterSlope); } },  // rounds to 0
+        { "filterSlope", nan, [] (auto& r) { EXPECT_TRUE (r.filterSlope); } },
+        { "osc2Enabled", 0.5f, [] (auto& r) { EXPECT_TRUE (r.osc2Enabled); } },
+        { "mathEnabled", 0.4999f, [] (auto& r) { EXPECT_FALSE (r.mathEnabled); } },
+        { "resetOnNote", nan, [] (auto& r) { EXPECT_TRUE (r.resetOnNote); } },
+        { "delayFeedback", 0.95f, [] (auto& r) { EXPECT_EQ (r.delayFeedback, 0.95f); } },  // floats are not clamped
+        { "valueOffset", -3.0f, [] (auto& r) { EXPECT_EQ (r.valueOffset, -3.0f); } },
+        { "bitMask", 300.0f, [] (auto& r) { EXPECT_EQ (r.bitMask, 255); } },
+        { "sequenceSeed", 0.0f, [] (auto& r) { EXPECT_EQ (r.sequenceSeed, 1); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        QuillmereAudioProcessor fresh;
+        fresh.valueTreeState.getRawParameterValue (c.id)->store (c.raw);
+        fresh.updateRuntimeParameters();
+        SCOPED_TRACE (juce::String (c.id) + " = " + juce::String (c.raw));
+        c.check (fresh.runtime);
+        EXPECT_EQ (fresh.runtime.scale, 1) << "other fields keep their values";
+    }
+}
+
+TEST_F (RuntimeSnapshot, FollowsParameterChangesAtTheNextUpdate)
+{
+    setValue ("scale", 3.0f);
+    setValue ("gate", 0.5f);
+    setValue ("reverbEnabled", 1.0f);
+    EXPECT_EQ (processor.runtime.scale, 1);
+
+    processor.updateRuntimeParameters();
+
+    EXPECT_EQ (processor.runtime.scale, 3);
+    EXPECT_FLOAT_EQ (processor.runtime.gate, 0.5f);
+    EXPECT_TRUE (processor.runtime.reverbEnabled);
+}

@@ -388,12 +388,15 @@ def sequence(formula, step, count, M, B, S, V):
 
 def step_selection(include_extras):
     """(visited step, step count) pairs: whole small patterns, a spread of a
-    long one, and, for one parameter set per family, folding corner cases."""
+    long one, and, for one parameter set per family, folding corner cases
+    (negative steps, short counts, and counts past 64 where Recaman's table
+    of 64 terms runs out)."""
     pairs = [(k, 4) for k in range(4)]
     pairs += [(k, 7) for k in range(7)]
     pairs += [(k, 64) for k in (0, 1, 17, 32, 47, 63)]
     if include_extras:
-        pairs += [(-1, 16), (-17, 16), (70, 16), (5, 2), (1, 1), (3, 0), (9, 13)]
+        pairs += [(-1, 16), (-17, 16), (70, 16), (5, 2), (1, 1), (3, 0), (9, 13),
+                  (70, 100), (99, 100)]
     return pairs
 
 

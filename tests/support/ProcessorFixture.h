@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+// Shortcuts the core tests share: parameters by ID in their own units, and a
+// host's way of writing a raw value straight into a parameter.
+struct ProcessorFixture : ::testing::Test
+{
+    QuillmereAudioProcessor processor;
+
+    juce::RangedAudioParameter& parameter (const char* id)
+    {
+        auto* p = processor.valueTreeState.getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        return *p;
+    }
+
+    float valueOf (const char* id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
+
+    void setValue (const char* id, float value)
+    {
+        auto& p = parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+    }
+
+    // Bypasses the parameter's range, as a host that stores raw values can.
+    void writeRaw (const char* id, float value) { processor.valueTreeState.getRawParameterValue (id)->store (value); }
+
+    // Every parameter in its own units, as the saved state stores it.
+    std::vector<float> allValues() { return valuesOf (processor); }
+
+    static std::vector<float> valuesOf (QuillmereAudioProcessor& p)
+    {
+        std::vector<float> values;
+        for (auto* each : p.getParameters())
+            values.push_back (p.valueTreeState.getRawParameterValue (dynamic_cast<juce::RangedAudioParameter*> (each)->getParameterID())->load());
+        return values;
+    }
+
+    juce::MemoryBlock saveState()
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+};
