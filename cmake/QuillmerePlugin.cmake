@@ -63,6 +63,15 @@ target_compile_definitions(quillmere_shared INTERFACE
 if(TARGET Quillmere_LV2)
     get_target_property(quillmere_lv2_uri Quillmere JUCE_LV2URI)
     target_compile_definitions(Quillmere_LV2 PRIVATE "JucePlugin_LV2URI=\"${quillmere_lv2_uri}\"")
+
+    # JUCE 7.0.5 writes choice and integer scale points normalised while the
+    # parameters' ranges are in their own units; hosts then show the wrong
+    # items. Runs after JUCE's own post-build step that generates dsp.ttl.
+    find_package(Python3 COMPONENTS Interpreter REQUIRED)
+    add_custom_command(TARGET Quillmere_LV2 POST_BUILD
+        COMMAND Python3::Interpreter "${CMAKE_CURRENT_SOURCE_DIR}/tools/build/fix_lv2_scale_points.py"
+                "$<TARGET_FILE_DIR:Quillmere_LV2>/dsp.ttl"
+        VERBATIM)
 endif()
 
 # The standalone is the one artefact users start by hand; give it a stable path.
