@@ -1,0 +1,42 @@
+# Debian packages the build needs, and a function that installs the missing ones.
+# Sourced by the set-up scripts.
+
+QUILLMERE_BUILD_PACKAGES=(
+    g++ cmake ninja-build ccache pkg-config python3
+    juce-modules-source
+    # JUCE's Linux back ends: audio, fonts, X11 windows
+    libasound2-dev libfreetype-dev libfontconfig1-dev
+    libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
+    # Debian's JUCE uses the system's image codecs and zlib
+    libpng-dev libjpeg-dev zlib1g-dev
+)
+
+QUILLMERE_TEST_PACKAGES=(
+    libgtest-dev libgmock-dev
+    lilv-utils
+    xvfb xauth fonts-dejavu-core
+)
+
+# Installs whichever of the given packages are missing (as root, or through sudo).
+install_missing_packages() {
+    local missing=()
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    echo "Installing Debian packages: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures and builds into build/ with the given extra CMake arguments.
+configure_and_build() {
+    local root
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake --build "$root/build"
+}
