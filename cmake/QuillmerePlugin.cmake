@@ -32,6 +32,7 @@ target_sources(Quillmere PRIVATE
     source/math/ChaosFamily.cpp
     source/math/BitwiseFamily.cpp
     source/math/StepMapping.cpp
+    source/math/PatternEvaluation.cpp
     source/sound/ProcessBlock.cpp
     source/editor/PluginEditor.cpp)
 

@@ -7,7 +7,8 @@ add_executable(quillmere-cli
     tools/cli/ParameterText.cpp
     tools/cli/ProcessorSetup.cpp
     tools/cli/ParamsCommand.cpp
-    tools/cli/StateCommand.cpp)
+    tools/cli/StateCommand.cpp
+    tools/cli/PatternCommand.cpp)
 
 target_link_libraries(quillmere-cli PRIVATE quillmere_shared)
 set_target_properties(quillmere-cli PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QUILLMERE_BIN_DIR}")

@@ -13,7 +13,7 @@ QUILLMERE_BUILD_PACKAGES=(
 
 QUILLMERE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev
-    lilv-utils
+    lilv-utils lv2-dev
     xvfb xauth fonts-dejavu-core
 )
 

@@ -21,6 +21,7 @@ public:
     static constexpr int numMidiNotes = 128;
     static constexpr int displayCurvePoints = 128;
     static constexpr int maximumDisplaySteps = 128;
+    static constexpr int pingPongTraversal = 2;
 
     // The editor's copy of the precomputed pattern together with the step
     // being played.
@@ -94,6 +95,33 @@ public:
     float evaluateVelocity (int stepCounter, int stepCount, double shapedValue) const noexcept;
     // The note of an open step: the shaped value placed on the scale around `root`.
     int mapValueToScaleNote (double shapedValue, int root) const noexcept;
+
+    // Everything one step of the pattern decides, in the order the sequencer,
+    // the display and the exports all compute it.
+    struct PatternStep
+    {
+        int visitedStep = 0;
+        double rawValue = 0.0;
+        double shapedValue = 0.0;
+        bool gate = false;
+        int note = -1;           // -1 for a rest
+        float velocity = 1.0f;   // factor 0.08 ... 1
+        double x = 0.0, y = 0.0; // scope point, 0 when not finite, else within -1 ... 1
+    };
+
+    // One point of the pattern's curve, drawn evenly over one cycle.
+    struct CurvePoint
+    {
+        int stepCounter = 0;
+        double shapedValue = 0.0;
+        bool gate = false;
+        float velocity = 1.0f;
+    };
+
+    PatternStep evaluatePatternStep (int stepCounter, int root) const noexcept;
+    CurvePoint evaluateCurvePoint (int pointIndex) const noexcept;
+    // Sequencer positions before the pattern repeats: n, or 2n - 2 for "Ping Pong".
+    int getCycleLength() const noexcept;
 
     //==============================================================================
     juce::AudioProcessorValueTreeState valueTreeState;

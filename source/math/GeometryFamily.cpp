@@ -25,7 +25,7 @@ struct CurveControls
 
 // A point of a curve before rotation, and what it must be divided by to fit
 // the unit square.
-struct CurvePoint
+struct PlanePoint
 {
     double x = 0.0;
     double y = 0.0;
@@ -37,25 +37,25 @@ double safeNormaliser (double z) noexcept
     return std::max (std::abs (z), minimumNormaliser);
 }
 
-CurvePoint polar (double radius, double angle) noexcept
+PlanePoint polar (double radius, double angle) noexcept
 {
     return { radius * std::cos (angle), radius * std::sin (angle) };
 }
 
-CurvePoint ellipse (double theta, const CurveControls& c) noexcept
+PlanePoint ellipse (double theta, const CurveControls& c) noexcept
 {
     const double p = c.shape;
     return { p * std::cos (theta), std::sin (theta) / p, safeNormaliser (std::max (p, 1.0 / p)) };
 }
 
-CurvePoint parabola (double s) noexcept
+PlanePoint parabola (double s) noexcept
 {
     const double u = 2.0 * s - 1.0;
     return { u, 1.0 - 2.0 * (u * u) };
 }
 
 // Two branches, one per half of the sweep: the lower one first.
-CurvePoint hyperbola (double s, const CurveControls& c) noexcept
+PlanePoint hyperbola (double s, const CurveControls& c) noexcept
 {
     const double b = 0.55 * c.shape + 0.55;
     const double u = 2.0 * frac (2.0 * s) - 1.0;
@@ -63,40 +63,40 @@ CurvePoint hyperbola (double s, const CurveControls& c) noexcept
     return { std::sinh (b * u), s < 0.5 ? -height : height, safeNormaliser (std::cosh (b)) };
 }
 
-CurvePoint lissajous (double theta, const CurveControls& c) noexcept
+PlanePoint lissajous (double theta, const CurveControls& c) noexcept
 {
     const double n = c.order;
     return { std::sin (n * theta + c.phaseOffset), std::sin ((n - 1.0) * theta) };
 }
 
-CurvePoint archimedeanSpiral (double s, double theta, const CurveControls& c) noexcept
+PlanePoint archimedeanSpiral (double s, double theta, const CurveControls& c) noexcept
 {
     return polar (0.04 + 0.96 * s, c.order * theta / 3.0);
 }
 
-CurvePoint goldenSpiral (double s, double theta, const CurveControls& c) noexcept
+PlanePoint goldenSpiral (double s, double theta, const CurveControls& c) noexcept
 {
     auto point = polar (std::pow (phi, 4.0 * s), c.order * theta / 3.0);
     point.normaliser = goldenSpiralReach;
     return point;
 }
 
-CurvePoint cycloid (double theta) noexcept
+PlanePoint cycloid (double theta) noexcept
 {
     return { (theta - std::sin (theta)) / pi - 1.0, -std::cos (theta) };
 }
 
-CurvePoint astroid (double theta) noexcept
+PlanePoint astroid (double theta) noexcept
 {
     return { std::pow (std::cos (theta), 3.0), std::pow (std::sin (theta), 3.0) };
 }
 
-CurvePoint cardioid (double theta) noexcept
+PlanePoint cardioid (double theta) noexcept
 {
     return polar (0.5 * (1.0 - std::cos (theta)), theta);
 }
 
-CurvePoint lemniscate (double theta) noexcept
+PlanePoint lemniscate (double theta) noexcept
 {
     const double sine = std::sin (theta);
     const double cosine = std::cos (theta);
@@ -106,7 +106,7 @@ CurvePoint lemniscate (double theta) noexcept
 
 // A regular N-gon whose inscribed circle has radius cos (pi / N); theta = 0
 // lies in the middle of a side.
-CurvePoint polygon (double theta, const CurveControls& c) noexcept
+PlanePoint polygon (double theta, const CurveControls& c) noexcept
 {
     const double sector = twoPi / c.order;
     double h = std::fmod (theta + sector / 2.0, sector);
@@ -118,12 +118,12 @@ CurvePoint polygon (double theta, const CurveControls& c) noexcept
     return polar (radius, theta);
 }
 
-CurvePoint roseCurve (double theta, const CurveControls& c) noexcept
+PlanePoint roseCurve (double theta, const CurveControls& c) noexcept
 {
     return polar (std::cos (c.order * theta), theta);
 }
 
-CurvePoint epicycloid (double theta, const CurveControls& c) noexcept
+PlanePoint epicycloid (double theta, const CurveControls& c) noexcept
 {
     const double lobes = c.order + 1.0;
     return { lobes * std::cos (theta) - std::cos (lobes * theta),
@@ -131,7 +131,7 @@ CurvePoint epicycloid (double theta, const CurveControls& c) noexcept
              c.order + 2.0 };
 }
 
-CurvePoint hypotrochoid (double theta, const CurveControls& c) noexcept
+PlanePoint hypotrochoid (double theta, const CurveControls& c) noexcept
 {
     const double outerRadius = c.order;
     const double innerRadius = std::max (c.order - 1.0, 1.0);
@@ -144,7 +144,7 @@ CurvePoint hypotrochoid (double theta, const CurveControls& c) noexcept
              safeNormaliser (pen + e) };
 }
 
-CurvePoint spiralLissajous (double s, double theta, const CurveControls& c) noexcept
+PlanePoint spiralLissajous (double s, double theta, const CurveControls& c) noexcept
 {
     const double r = 0.05 + 0.95 * s;
     const double n = c.order;
@@ -153,7 +153,7 @@ CurvePoint spiralLissajous (double s, double theta, const CurveControls& c) noex
 
 // |x|^q + |y|^q = 1 with q = 0.5 + 2.5 P; each power keeps the sign bit of its
 // base, so -0 stays -0.
-CurvePoint superellipse (double theta, const CurveControls& c) noexcept
+PlanePoint superellipse (double theta, const CurveControls& c) noexcept
 {
     const double exponent = 2.0 / (0.5 + 2.5 * c.shape);
     const double cosine = std::cos (theta);
@@ -162,19 +162,19 @@ CurvePoint superellipse (double theta, const CurveControls& c) noexcept
              std::copysign (std::pow (std::abs (sine), exponent), sine) };
 }
 
-CurvePoint fermatSpiral (double s, double theta, const CurveControls& c) noexcept
+PlanePoint fermatSpiral (double s, double theta, const CurveControls& c) noexcept
 {
     return polar (std::sqrt (s), c.order * theta / 2.0);
 }
 
-CurvePoint butterfly (double theta) noexcept
+PlanePoint butterfly (double theta) noexcept
 {
     const double a = 2.0 * theta;
     const double r = std::exp (std::sin (a)) - 2.0 * std::cos (4.0 * a) + std::pow (std::sin ((2.0 * a - pi) / 24.0), 5.0);
     return { r * std::sin (a), r * std::cos (a), butterflyReach };
 }
 
-CurvePoint torusKnot (double theta, const CurveControls& c) noexcept
+PlanePoint torusKnot (double theta, const CurveControls& c) noexcept
 {
     const double tube = 0.2 + 0.45 * c.shape;
     const double g = 1.0 + tube * std::cos ((c.order - 1.0) * theta);
@@ -208,7 +208,7 @@ MathCoordinate QuillmereAudioProcessor::evaluateGeometryCoordinate (int formulaI
     controls.order = static_cast<double> (std::clamp (runtime.geometryOrder, 2, 12));
     controls.phaseOffset = (controls.shape - 0.5) * pi;
 
-    CurvePoint point;
+    PlanePoint point;
 
     switch (formulaIndex)
     {

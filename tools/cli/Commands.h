@@ -14,6 +14,8 @@ struct Command
 
 int runParamsCommand (Arguments&);
 int runStateCommand (Arguments&);
+int runPatternCommand (Arguments&);
 
 extern const char* const paramsHelp;
 extern const char* const stateHelp;
+extern const char* const patternHelp;

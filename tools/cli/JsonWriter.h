@@ -9,10 +9,10 @@ class JsonWriter
 public:
     explicit JsonWriter (juce::OutputStream& out) : stream (out) {}
 
-    void beginObject() { separate(); stream << "{"; push (false); }
-    void endObject() { pop(); stream << "}"; }
-    void beginArray() { separate(); stream << "["; push (true); }
-    void endArray() { pop(); stream << "]"; }
+    void beginObject() { open ("{"); }
+    void endObject() { close ("}"); }
+    void beginArray() { open ("["); }
+    void endArray() { close ("]"); }
 
     void key (const juce::String& name) { separate(); writeString (name); stream << ": "; pendingValue = true; }
 
@@ -36,14 +36,20 @@ private:
     juce::Array<bool> firstInLevel;
     bool pendingValue = false;
 
-    void push (bool) { firstInLevel.add (true); }
+    void open (const char* bracket)
+    {
+        separate();
+        stream << bracket;
+        firstInLevel.add (true);
+    }
 
-    void pop()
+    void close (const char* bracket)
     {
         const bool wasEmpty = firstInLevel.getLast();
         firstInLevel.removeLast();
         if (! wasEmpty)
             newline();
+        stream << bracket;
     }
 
     void newline()

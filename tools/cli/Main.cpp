@@ -15,6 +15,7 @@ namespace
 const std::array commands {
     Command { "params", "list the parameters as JSON", paramsHelp, runParamsCommand },
     Command { "state", "write or inspect a saved-state block", stateHelp, runStateCommand },
+    Command { "pattern", "print one cycle of the pattern as CSV or JSON", patternHelp, runPatternCommand },
 };
 
 juce::String helpText (const Command& command)
