@@ -33,7 +33,12 @@ target_sources(Quillmere PRIVATE
     source/math/BitwiseFamily.cpp
     source/math/StepMapping.cpp
     source/math/PatternEvaluation.cpp
+    source/math/MathDisplay.cpp
     source/sound/ProcessBlock.cpp
+    source/sound/Sequencer.cpp
+    source/sound/Voices.cpp
+    source/sound/VoiceFilter.cpp
+    source/sound/Effects.cpp
     source/editor/PluginEditor.cpp)
 
 target_include_directories(Quillmere PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")

@@ -8,7 +8,9 @@ add_executable(quillmere-cli
     tools/cli/ProcessorSetup.cpp
     tools/cli/ParamsCommand.cpp
     tools/cli/StateCommand.cpp
-    tools/cli/PatternCommand.cpp)
+    tools/cli/PatternCommand.cpp
+    tools/cli/RenderInput.cpp
+    tools/cli/RenderCommand.cpp)
 
 target_link_libraries(quillmere-cli PRIVATE quillmere_shared)
 set_target_properties(quillmere-cli PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QUILLMERE_BIN_DIR}")

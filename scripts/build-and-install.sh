@@ -20,3 +20,6 @@ echo "  VST3        $HOME/.vst3/Quillmere.vst3"
 echo "  LV2         $HOME/.lv2/Quillmere.lv2"
 echo "  standalone  $(pwd)/build/bin/Quillmere"
 echo "  CLI         $(pwd)/build/bin/quillmere-cli"
+
+echo
+./scripts/render-demo.sh

@@ -46,17 +46,25 @@ void QuillmereAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
     sampleRate = juce::jmax (1.0, newSampleRate);
     maximumBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
 
+    for (auto& voice : voices)
+    {
+        hardResetVoice (voice);
+        voice.ampEnvelope.setSampleRate (sampleRate);
+        voice.filterEnvelope.setSampleRate (sampleRate);
+    }
+
     clearNoteStates();
     noteArrivalCounter = 0;
     voiceStartCounter = 0;
+    stepsPlayed = 0;
 
     // Four seconds of echo at any rate, plus room for one block and the
     // interpolation taps.
     const int delayLength = static_cast<int> (std::ceil (4.0 * sampleRate)) + maximumBlockSize + 4;
     if (delayBuffer.getNumChannels() != 2 || delayBuffer.getNumSamples() != delayLength)
         delayBuffer.setSize (2, delayLength);
-    delayBuffer.clear();
-    delayWritePosition = 0;
+    delayBufferClear = false;
+    clearDelay();
 
     updateRuntimeParameters();
     lastFilterEnabled = runtime.filterEnabled;
@@ -83,6 +91,7 @@ void QuillmereAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
 
     reverb.reset();
     applyReverbParameters();
+    updateEnvelopeParameters();
 
     sequencerRunning = false;
     hostWasPlaying = false;
@@ -92,22 +101,28 @@ void QuillmereAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
     samplesUntilNextStep = 0.0;
     gateSamplesRemaining = 0.0;
     outputPeak = 0.0f;
-    clearLiveStep();
+
+    liveSequence.fetch_add (1, std::memory_order_acq_rel);
+    liveX = 0.0f;
+    liveY = 0.0f;
+    liveNote = -1;
+    liveStep = -1;
+    liveSequence.fetch_add (1, std::memory_order_acq_rel);
+
     invalidateMathDisplay();
+    updateMathDisplayIfNeeded (maximumBlockSize);
 }
 
 void QuillmereAudioProcessor::releaseResources()
 {
     clearNoteStates();
+    stopSequencer();
 
-    sequencerRunning = false;
-    sequencerVoiceIndex = -1;
-    gateSamplesRemaining = 0.0;
-    clearLiveStep();
+    for (auto& voice : voices)
+        hardResetVoice (voice);
 
     // Buffers stay allocated so that the next prepare at the same rate is free.
-    delayBuffer.clear();
-    delayWritePosition = 0;
+    clearDelay();
     reverb.reset();
 }
 
@@ -118,35 +133,23 @@ void QuillmereAudioProcessor::clearNoteStates() noexcept
     sustainPedalDown = false;
 }
 
+// The pattern stopped: no step is playing. The scope point stays where it was.
 void QuillmereAudioProcessor::clearLiveStep() noexcept
 {
+    playheadCurveIndex = -1;
     liveSequence.fetch_add (1, std::memory_order_acq_rel);
-    liveX = 0.0f;
-    liveY = 0.0f;
-    liveNote = -1;
     liveStep = -1;
+    liveNote = -1;
     liveSequence.fetch_add (1, std::memory_order_acq_rel);
 }
 
 void QuillmereAudioProcessor::invalidateMathDisplay() noexcept
 {
     mathDisplayVersion.fetch_add (1, std::memory_order_acq_rel);
-    mathDisplaySignature = 0;
-}
-
-void QuillmereAudioProcessor::applyReverbParameters() noexcept
-{
-    // Equal-power crossfade between the dry and the reverberated signal.
-    const float mix = runtime.reverbEnabled ? juce::jlimit (0.0f, 1.0f, runtime.reverbMix) : 0.0f;
-
-    juce::Reverb::Parameters parameters;
-    parameters.roomSize = runtime.reverbSize;
-    parameters.damping = runtime.reverbDamping;
-    parameters.wetLevel = std::sin (mix * juce::MathConstants<float>::halfPi);
-    parameters.dryLevel = std::cos (mix * juce::MathConstants<float>::halfPi);
-    parameters.width = runtime.reverbWidth;
-    parameters.freezeMode = 0.0f;
-    reverb.setParameters (parameters);
+    mathDisplay.signature = 0;
+    mathDisplay.curveFillPosition = 0;
+    mathDisplay.stepFillPosition = 0;
+    mathDisplay.countdown = 0;
 }
 
 //==============================================================================

@@ -23,6 +23,41 @@ public:
     static constexpr int maximumDisplaySteps = 128;
     static constexpr int pingPongTraversal = 2;
 
+    // One 12 dB per octave state-variable filter stage (trapezoidal,
+    // zero-delay feedback) with its lazily refreshed coefficients.
+    struct FilterStage
+    {
+        float ic1 = 0.0f, ic2 = 0.0f;
+        float a1 = 1.0f, a2 = 0.0f, a3 = 0.0f;
+        float k = 2.0f;
+        float cachedCutoff = -1.0f;
+        float cachedResonance = -1.0f;
+        double cachedSampleRate = 0.0;
+    };
+
+    // One note: two sine oscillators, amplitude and filter envelopes, and
+    // two filter stages.
+    struct Voice
+    {
+        bool active = false;
+        bool fromSequencer = false;
+        int note = -1;
+        float velocity = 0.0f;
+        std::uint64_t startOrder = 0;   // the smallest is the oldest
+
+        // For the editor's envelope view only; they do not change the sound.
+        bool released = false;
+        double secondsSinceStart = 0.0;
+        double secondsSinceRelease = 0.0;
+        float level = 0.0f;
+
+        double phase1 = 0.0, phase2 = 0.0;          // radians, 0 ... 2 pi
+        double increment1 = 0.0, increment2 = 0.0;  // radians per sample
+        juce::ADSR ampEnvelope;
+        juce::ADSR filterEnvelope;
+        FilterStage filterStage1, filterStage2;
+    };
+
     // The editor's copy of the precomputed pattern together with the step
     // being played.
     struct MathDisplaySnapshot
@@ -124,12 +159,49 @@ public:
     int getCycleLength() const noexcept;
 
     //==============================================================================
+    // Voices, oscillators and the voice filter
+    int startVoice (int note, float velocity, bool fromSequencer) noexcept;
+    float renderVoiceSample (Voice&) noexcept;
+    void releaseVoice (Voice&) noexcept;
+    void hardResetVoice (Voice&) noexcept;
+    void updateEnvelopeParameters() noexcept;
+    void tuneVoice (Voice&) noexcept;
+    float applyVoiceFilter (Voice&, float input, float envelopeValue) noexcept;
+    float processFilterStage (FilterStage&, float input, float cutoff, float resonance) noexcept;
+    static void resetFilterStage (FilterStage&) noexcept;
+    // Resets every voice's filter stages when the filter is switched, or its mode or slope changes.
+    void detectFilterChanges() noexcept;
+    void updateCutoffTarget() noexcept;
+
+    //==============================================================================
+    // Delay, reverb and output
+    void handleEffectSwitches() noexcept;
+    void processDelay (juce::AudioBuffer<float>&, double bpm) noexcept;
+    void processReverb (juce::AudioBuffer<float>&) noexcept;
+    void processOutputStage (juce::AudioBuffer<float>&) noexcept;
+    void clearDelay() noexcept;
+
+    //==============================================================================
+    // Sequencer and note events
+    void startOrRestartSequencerIfNeeded (bool forceRestart) noexcept;
+    void stopSequencer() noexcept;
+    int findLatestHeldNote() const noexcept;
+    void resetEngine() noexcept;
+    static double getDivisionLengthInQuarterNotes (int rateIndex) noexcept;
+
+    //==============================================================================
+    // The precomputed pattern the editor draws
+    void updateMathDisplayIfNeeded (int numSamples) noexcept;
+    MathDisplaySnapshot getMathDisplaySnapshot() const noexcept;
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState valueTreeState;
     RuntimeParameters runtime;
 
     double sampleRate = 44100.0;
     int maximumBlockSize = 0;
 
+    std::array<Voice, numVoices> voices {};
     std::array<NoteState, numMidiNotes> noteStates {};
 
     // Sequencer
@@ -143,6 +215,7 @@ public:
     float pitchBendSemitones = 0.0f;
     std::uint64_t noteArrivalCounter = 0;
     std::uint64_t voiceStartCounter = 0;
+    std::uint64_t stepsPlayed = 0;  // since prepareToPlay, rests included; for tools and tests
     int rootNote = 60;
 
     // What the previous block saw, so that switching an engine is noticed once.
@@ -159,6 +232,7 @@ public:
 
     juce::AudioBuffer<float> delayBuffer;
     int delayWritePosition = 0;
+    bool delayBufferClear = true;  // skips clearing a buffer that holds nothing
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> delaySamplesSmoother { 0.0f };
 
     juce::Reverb reverb;
@@ -173,10 +247,35 @@ public:
     int liveStep = -1;
     int playheadCurveIndex = -1;
 
-    // Bumped whenever the precomputed pattern is invalidated; the pattern
-    // signature is cleared at the same time so that it is rebuilt.
+    // Bumped whenever the precomputed pattern is invalidated.
     std::atomic<std::uint64_t> mathDisplayVersion { 0 };
-    std::uint64_t mathDisplaySignature = 0;
+
+    // The pattern as the audio thread computes it, a few entries per 64
+    // samples; the editor copies it through getMathDisplaySnapshot.
+    struct MathDisplayBlock
+    {
+        std::array<float, displayCurvePoints> curveValues {};
+        std::array<float, displayCurvePoints> curveGates {};
+        std::array<float, displayCurvePoints> curveVelocities {};
+        std::array<int, maximumDisplaySteps> stepNotes {};
+        std::array<float, maximumDisplaySteps> stepVelocities {};
+        std::array<float, maximumDisplaySteps> stepX {};
+        std::array<float, maximumDisplaySteps> stepY {};
+
+        std::uint64_t signature = 0;        // hash of every input that shapes the pattern
+        int curveFillPosition = displayCurvePoints;
+        int stepFillPosition = maximumDisplaySteps;
+        int validStepCount = 0;
+        int countdown = 0;                  // samples until the next batch
+        int stepCount = 16;
+        int root = 60;
+        int family = 0;
+        int formula = 0;
+        float stepLength = 0.25f;           // quarter notes
+        float gateLength = 0.72f;
+    };
+
+    MathDisplayBlock mathDisplay;
 
     float outputPeak = 0.0f;
     std::atomic<bool> resetRequested { false };
@@ -189,6 +288,21 @@ private:
     void clearNoteStates() noexcept;
     void clearLiveStep() noexcept;
     void invalidateMathDisplay() noexcept;
+    std::uint64_t computeMathDisplaySignature (int root, int stepCount) const noexcept;
+
+    // Sequencer and note events, per sample
+    void handleMidiEvent (const juce::uint8* data, int size) noexcept;
+    void handleNoteOn (int note, float velocity) noexcept;
+    void handleNoteOff (int note) noexcept;
+    void handleSustainPedal (bool down) noexcept;
+    void handleAllNotesOff() noexcept;
+    void switchMathEngine (bool on) noexcept;
+    void advanceSequencer (double samplesPerStep, double stepAdvance, int cycleLength) noexcept;
+    void playStep (int root, double samplesPerStep, int cycleLength) noexcept;
+    void releaseSequencerVoice() noexcept;
+    void releaseKeyVoices (int note) noexcept;
+    bool isAnyNoteHeld() const noexcept;
+    void updatePolyphonyGain() noexcept;
     void applyReverbParameters() noexcept;
     juce::XmlElement completeParameterTree (const juce::XmlElement& stored);
 

@@ -1,34 +1,85 @@
 #include "core/PluginProcessor.h"
 
-// The audio block. The voices and effects render into the buffer in later
-// stages; until they exist the instrument produces silence, but a block already
-// honours reset requests and keeps the parameter snapshot current.
+#include <algorithm>
+
+// The audio block: engine switches and per-block settings first, then MIDI,
+// the step clock and the voices sample by sample, then the effects.
 void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     juce::ScopedNoDenormals noDenormals;
 
+    buffer.clear();  // an instrument: whatever the host left in the buffer is not ours
+
     if (resetRequested.exchange (false))
-    {
-        clearNoteStates();
-        sequencerRunning = false;
-        sequencerVoiceIndex = -1;
-        gateSamplesRemaining = 0.0;
-        clearLiveStep();
-        delayBuffer.clear();
-        delayWritePosition = 0;
-        reverb.reset();
-    }
+        resetEngine();
 
     updateRuntimeParameters();
 
+    if (runtime.mathEnabled != lastMathEnabled)
+        switchMathEngine (runtime.mathEnabled);
     lastMathEnabled = runtime.mathEnabled;
-    lastFilterEnabled = runtime.filterEnabled;
-    lastFilterMode = runtime.filterMode;
-    lastFilterSlope24 = runtime.filterSlope;
-    lastDelayEnabled = runtime.delayEnabled;
-    lastReverbEnabled = runtime.reverbEnabled;
 
-    midiMessages.clear();
-    buffer.clear();
-    outputPeak = 0.0f;
+    handleEffectSwitches();
+    detectFilterChanges();
+    updateEnvelopeParameters();
+    updateCutoffTarget();
+
+    const int numSamples = buffer.getNumSamples();
+    updateMathDisplayIfNeeded (numSamples);
+
+    // Tempo and transport. The clock runs on sample time at the host's tempo;
+    // only the start of playback is taken from the transport.
+    double bpm = 120.0;
+    bool playing = false;
+
+    if (auto* hostPlayHead = getPlayHead())
+    {
+        if (const auto position = hostPlayHead->getPosition())
+        {
+            if (const auto tempo = position->getBpm())
+                bpm = std::clamp (*tempo, 20.0, 400.0);
+
+            playing = position->getIsPlaying();
+        }
+    }
+
+    if (playing && ! hostWasPlaying && runtime.mathEnabled && isAnyNoteHeld())
+        startOrRestartSequencerIfNeeded (true);
+    hostWasPlaying = playing;
+
+    const double samplesPerStep = sampleRate * 60.0 / bpm * getDivisionLengthInQuarterNotes (runtime.rate);
+    const double stepAdvance = std::max (1.0, samplesPerStep);
+    const int cycleLength = getCycleLength();
+
+    auto* left = buffer.getNumChannels() > 0 ? buffer.getWritePointer (0) : nullptr;
+    auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    auto event = midiMessages.cbegin();
+    const auto lastEvent = midiMessages.cend();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (; event != lastEvent && (*event).samplePosition <= i; ++event)
+            handleMidiEvent ((*event).data, (*event).numBytes);
+
+        advanceSequencer (samplesPerStep, stepAdvance, cycleLength);
+        smoothedCutoff = cutoffSmoother.getNextValue();
+        updatePolyphonyGain();
+
+        float mix = 0.0f;
+        for (auto& voice : voices)
+            mix += renderVoiceSample (voice);
+
+        const float sample = mix * polyphonyGainSmoother.getNextValue();
+
+        if (left != nullptr)
+            left[i] = sample;
+        if (right != nullptr)
+            right[i] = sample;
+    }
+
+    if (runtime.delayEnabled)
+        processDelay (buffer, bpm);
+
+    processReverb (buffer);
+    processOutputStage (buffer);
 }

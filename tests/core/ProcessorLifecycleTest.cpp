@@ -156,6 +156,7 @@ TEST_F (ProcessorLifecycle, ReleaseKeepsBuffersAllocated)
     processor.prepareToPlay (44100.0, 512);
     const int length = processor.delayBuffer.getNumSamples();
     processor.delayBuffer.setSample (0, 10, 0.5f);
+    processor.delayBufferClear = false;
     processor.noteStates[1].held = true;
 
     processor.releaseResources();

@@ -167,6 +167,7 @@ TEST_F (SavedState, RestoreResetsTheEngineAtTheNextBlock)
     processor.prepareToPlay (44100.0, 32);
     processor.noteStates[62].held = true;
     processor.delayBuffer.setSample (1, 3, 0.25f);
+    processor.delayBufferClear = false;
     processor.sequencerRunning = true;
 
     processor.setStateInformation ("junk", 4);

@@ -15,7 +15,9 @@ struct Command
 int runParamsCommand (Arguments&);
 int runStateCommand (Arguments&);
 int runPatternCommand (Arguments&);
+int runRenderCommand (Arguments&);
 
 extern const char* const paramsHelp;
 extern const char* const stateHelp;
 extern const char* const patternHelp;
+extern const char* const renderHelp;

@@ -16,6 +16,7 @@ const std::array commands {
     Command { "params", "list the parameters as JSON", paramsHelp, runParamsCommand },
     Command { "state", "write or inspect a saved-state block", stateHelp, runStateCommand },
     Command { "pattern", "print one cycle of the pattern as CSV or JSON", patternHelp, runPatternCommand },
+    Command { "render", "play notes through the instrument into a WAV file", renderHelp, runRenderCommand },
 };
 
 juce::String helpText (const Command& command)

@@ -1,0 +1,342 @@
+#include "core/PluginProcessor.h"
+#include "math/MathHelpers.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+// Held keys, the sustain pedal, the pitch wheel and the step clock that turns
+// them into notes. Everything here runs on the audio thread, sample by sample.
+
+namespace
+{
+constexpr int sustainPedalController = 64;
+constexpr int allSoundOffController = 120;
+constexpr int allNotesOffController = 123;
+constexpr int maximumStackedNoteOns = 32767;
+
+bool isVoiceIndex (int index) noexcept { return index >= 0 && index < QuillmereAudioProcessor::numVoices; }
+} // namespace
+
+double QuillmereAudioProcessor::getDivisionLengthInQuarterNotes (int rateIndex) noexcept
+{
+    // "1/1" ... "1/32", then dotted, then triplets.
+    static constexpr std::array<double, 12> quarterNotes { 4.0, 2.0, 1.0, 0.5, 0.25, 0.125,
+                                                          1.5, 0.75, 0.375,
+                                                          2.0 / 3.0, 1.0 / 3.0, 1.0 / 6.0 };
+    return quarterNotes[static_cast<size_t> (std::clamp (rateIndex, 0, 11))];
+}
+
+//==============================================================================
+bool QuillmereAudioProcessor::isAnyNoteHeld() const noexcept
+{
+    return std::any_of (noteStates.begin(), noteStates.end(), [] (const NoteState& n) { return n.held; });
+}
+
+int QuillmereAudioProcessor::findLatestHeldNote() const noexcept
+{
+    int latest = -1;
+
+    for (int note = 0; note < numMidiNotes; ++note)
+    {
+        const auto& state = noteStates[static_cast<size_t> (note)];
+        if (state.held && (latest < 0 || state.arrivalNumber > noteStates[static_cast<size_t> (latest)].arrivalNumber))
+            latest = note;
+    }
+
+    return latest;
+}
+
+void QuillmereAudioProcessor::releaseSequencerVoice() noexcept
+{
+    if (isVoiceIndex (sequencerVoiceIndex) && voices[static_cast<size_t> (sequencerVoiceIndex)].active)
+        releaseVoice (voices[static_cast<size_t> (sequencerVoiceIndex)]);
+}
+
+void QuillmereAudioProcessor::releaseKeyVoices (int note) noexcept
+{
+    for (auto& voice : voices)
+        if (voice.active && ! voice.fromSequencer && voice.note == note)
+            releaseVoice (voice);
+}
+
+void QuillmereAudioProcessor::startOrRestartSequencerIfNeeded (bool forceRestart) noexcept
+{
+    if (! isAnyNoteHeld() || (! forceRestart && sequencerRunning))
+        return;
+
+    releaseSequencerVoice();
+    sequencerRunning = true;
+    stepCounter = -1;
+    sequencerVoiceIndex = -1;
+    samplesUntilNextStep = 0.0;
+    gateSamplesRemaining = 0.0;
+    clearLiveStep();
+}
+
+void QuillmereAudioProcessor::stopSequencer() noexcept
+{
+    releaseSequencerVoice();
+    sequencerRunning = false;
+    sequencerVoiceIndex = -1;
+    samplesUntilNextStep = 0.0;
+    gateSamplesRemaining = 0.0;
+    clearLiveStep();
+}
+
+void QuillmereAudioProcessor::resetEngine() noexcept
+{
+    clearNoteStates();
+    stopSequencer();
+
+    for (auto& voice : voices)
+        hardResetVoice (voice);
+
+    clearDelay();
+    reverb.reset();
+}
+
+void QuillmereAudioProcessor::switchMathEngine (bool on) noexcept
+{
+    if (on)
+    {
+        // The keys' own voices fade out; the pattern takes over.
+        for (auto& voice : voices)
+            if (voice.active && ! voice.fromSequencer)
+                releaseVoice (voice);
+
+        if (isAnyNoteHeld())
+            startOrRestartSequencerIfNeeded (true);
+        else
+            stopSequencer();
+
+        return;
+    }
+
+    // The held keys sound directly from now on.
+    stopSequencer();
+
+    for (int note = 0; note < numMidiNotes; ++note)
+        if (const auto& state = noteStates[static_cast<size_t> (note)]; state.held)
+            startVoice (note, state.velocity, false);
+}
+
+//==============================================================================
+void QuillmereAudioProcessor::handleMidiEvent (const juce::uint8* data, int size) noexcept
+{
+    if (data == nullptr || size < 2)
+        return;
+
+    const int status = data[0] & 0xf0;
+    const int data1 = data[1] & 0x7f;
+    const int data2 = size > 2 ? (data[2] & 0x7f) : 0;
+
+    switch (status)
+    {
+        case 0x90:
+            if (size > 2 && data2 > 0)
+                handleNoteOn (data1, static_cast<float> (data2) / 127.0f);
+            else
+                handleNoteOff (data1);
+            break;
+
+        case 0x80:
+            handleNoteOff (data1);
+            break;
+
+        case 0xb0:
+            if (data1 == sustainPedalController)
+                handleSustainPedal (data2 >= 64);
+            else if (data1 == allSoundOffController || data1 == allNotesOffController)
+                handleAllNotesOff();
+            break;
+
+        case 0xe0:
+            if (size > 2)
+            {
+                const int wheel = data1 | (data2 << 7);
+                pitchBendSemitones = (static_cast<float> (wheel - 8192) / 8192.0f) * 2.0f;
+
+                // Sounding and releasing voices follow the wheel at once.
+                for (auto& voice : voices)
+                    if (voice.active)
+                        tuneVoice (voice);
+            }
+            break;
+
+        default:
+            break;  // program changes, pressure, system messages: not used
+    }
+}
+
+void QuillmereAudioProcessor::handleNoteOn (int note, float velocity) noexcept
+{
+    rootNote = note;
+    const bool anotherNoteWasHeld = isAnyNoteHeld();
+
+    auto& state = noteStates[static_cast<size_t> (note)];
+    state.held = true;
+    state.sustainedByPedal = false;
+    state.noteOnCount = std::min (state.noteOnCount + 1, maximumStackedNoteOns);
+    state.velocity = velocity;
+    state.arrivalNumber = ++noteArrivalCounter;
+
+    if (runtime.mathEnabled)
+        startOrRestartSequencerIfNeeded (! anotherNoteWasHeld || runtime.resetOnNote);
+    else
+        startVoice (note, velocity, false);
+}
+
+void QuillmereAudioProcessor::handleNoteOff (int note) noexcept
+{
+    auto& state = noteStates[static_cast<size_t> (note)];
+
+    // Stacked note-ons of one key need as many note-offs.
+    if (state.noteOnCount >= 1)
+    {
+        const bool stillStacked = state.noteOnCount > 1;
+        --state.noteOnCount;
+        if (stillStacked)
+            return;
+    }
+
+    if (sustainPedalDown)
+    {
+        state.held = true;
+        state.sustainedByPedal = true;
+        return;
+    }
+
+    state.held = false;
+    state.sustainedByPedal = false;
+
+    if (runtime.mathEnabled)
+    {
+        if (! isAnyNoteHeld())
+            stopSequencer();
+    }
+    else
+    {
+        releaseKeyVoices (note);
+    }
+}
+
+void QuillmereAudioProcessor::handleSustainPedal (bool down) noexcept
+{
+    if (down == sustainPedalDown)
+        return;
+
+    sustainPedalDown = down;
+    if (down)
+        return;
+
+    for (int note = 0; note < numMidiNotes; ++note)
+    {
+        auto& state = noteStates[static_cast<size_t> (note)];
+        if (! state.sustainedByPedal || state.noteOnCount >= 1)
+            continue;
+
+        state.held = false;
+        state.sustainedByPedal = false;
+
+        if (! runtime.mathEnabled)
+            releaseKeyVoices (note);
+    }
+
+    if (runtime.mathEnabled && ! isAnyNoteHeld())
+        stopSequencer();
+}
+
+void QuillmereAudioProcessor::handleAllNotesOff() noexcept
+{
+    clearNoteStates();
+    stopSequencer();
+
+    for (auto& voice : voices)
+        hardResetVoice (voice);
+}
+
+//==============================================================================
+void QuillmereAudioProcessor::advanceSequencer (double samplesPerStep, double stepAdvance, int cycleLength) noexcept
+{
+    if (! runtime.mathEnabled)
+    {
+        if (sequencerRunning)
+            stopSequencer();
+        return;
+    }
+
+    if (! sequencerRunning && isAnyNoteHeld())
+        startOrRestartSequencerIfNeeded (false);
+
+    if (! sequencerRunning)
+        return;
+
+    if (gateSamplesRemaining <= 0.0 && sequencerVoiceIndex >= 0)
+    {
+        releaseSequencerVoice();
+        sequencerVoiceIndex = -1;
+    }
+
+    if (samplesUntilNextStep <= 0.0)
+    {
+        if (const int root = findLatestHeldNote(); root < 0)
+        {
+            stopSequencer();
+        }
+        else
+        {
+            playStep (root, samplesPerStep, cycleLength);
+            samplesUntilNextStep += stepAdvance;
+        }
+    }
+
+    samplesUntilNextStep -= 1.0;
+    gateSamplesRemaining -= 1.0;
+}
+
+void QuillmereAudioProcessor::playStep (int root, double samplesPerStep, int cycleLength) noexcept
+{
+    // A step's note ends at the latest when the next step begins; its release
+    // tail may overlap the new note.
+    releaseSequencerVoice();
+
+    stepCounter = MathHelpers::positiveModulo (stepCounter + 1, cycleLength);
+    ++stepsPlayed;
+    const auto step = evaluatePatternStep (stepCounter, root);
+
+    liveSequence.fetch_add (1, std::memory_order_acq_rel);
+    liveX = static_cast<float> (step.x);
+    liveY = static_cast<float> (step.y);
+    liveNote = step.note;
+    liveStep = stepCounter;
+    liveSequence.fetch_add (1, std::memory_order_acq_rel);
+
+    if (step.gate)
+    {
+        const float keyVelocity = noteStates[static_cast<size_t> (root)].velocity;
+        sequencerVoiceIndex = startVoice (step.note, step.velocity * keyVelocity, true);
+        gateSamplesRemaining = std::max (1.0, static_cast<double> (runtime.gate) * samplesPerStep);
+    }
+    else
+    {
+        sequencerVoiceIndex = -1;
+        gateSamplesRemaining = 0.0;
+    }
+
+    const int positions = std::max (cycleLength, 2);
+    const double curvePosition = static_cast<double> (stepCounter) / static_cast<double> (positions - 1) * 127.0;
+    playheadCurveIndex = std::clamp (MathHelpers::roundHalfEvenToInt (curvePosition), 0, displayCurvePoints - 1);
+    rootNote = root;
+}
+
+void QuillmereAudioProcessor::updatePolyphonyGain() noexcept
+{
+    const auto sounding = std::count_if (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; });
+
+    // Equal loudness for chords and overlapping release tails.
+    const float target = sounding >= 2 ? 1.0f / std::sqrt (static_cast<float> (sounding)) : 1.0f;
+
+    if (target != polyphonyGainSmoother.getTargetValue())
+        polyphonyGainSmoother.setTargetValue (target);
+}

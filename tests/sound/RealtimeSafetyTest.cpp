@@ -1,0 +1,196 @@
+#include "support/BlockRunner.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <random>
+
+// The audio thread must never allocate: this executable replaces the global
+// allocation functions and counts every call made while a block runs on the
+// counting thread.
+namespace
+{
+thread_local bool countingAllocations = false;
+std::atomic<int> allocationsWhileCounting { 0 };
+
+void noteAllocation() noexcept
+{
+    if (countingAllocations)
+        allocationsWhileCounting.fetch_add (1, std::memory_order_relaxed);
+}
+
+struct CountAllocationsInScope
+{
+    CountAllocationsInScope() { countingAllocations = true; }
+    ~CountAllocationsInScope() { countingAllocations = false; }
+};
+} // namespace
+
+extern "C" void* __libc_malloc (size_t);
+extern "C" void* __libc_calloc (size_t, size_t);
+extern "C" void* __libc_realloc (void*, size_t);
+
+extern "C" void* malloc (size_t size)
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+extern "C" void* calloc (size_t count, size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+extern "C" void* realloc (void* pointer, size_t size)
+{
+    noteAllocation();
+    return __libc_realloc (pointer, size);
+}
+
+void* operator new (size_t size)
+{
+    noteAllocation();
+    if (void* p = __libc_malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[] (size_t size) { return operator new (size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, size_t) noexcept { std::free (p); }
+
+struct RealtimeSafety : BlockRunner
+{
+    std::mt19937 random { 20261213 };
+
+    // A block of busy MIDI: note storms over all keys and channels, pedal,
+    // pitch wheel, all-notes-off, events at the last sample and beyond it.
+    juce::MidiBuffer busyMidi (int numSamples)
+    {
+        juce::MidiBuffer midi;
+        std::uniform_int_distribution<int> position (0, numSamples + 8), key (0, 127), channel (1, 16), seven (0, 127);
+
+        for (int i = 0; i < 40; ++i)
+        {
+            const int at = position (random);
+            switch (i % 8)
+            {
+                case 0: case 1: case 2: midi.addEvent (juce::MidiMessage::noteOn (channel (random), key (random), static_cast<juce::uint8> (1 + seven (random) % 127)), at); break;
+                case 3: case 4: midi.addEvent (juce::MidiMessage::noteOff (channel (random), key (random)), at); break;
+                case 5: midi.addEvent (juce::MidiMessage::controllerEvent (channel (random), 64, seven (random)), at); break;
+                case 6: midi.addEvent (juce::MidiMessage::pitchWheel (channel (random), seven (random) * 128), at); break;
+                default: midi.addEvent (juce::MidiMessage::controllerEvent (channel (random), i % 16 == 7 ? 123 : 120, 0), at); break;
+            }
+        }
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), numSamples - 1);
+        return midi;
+    }
+
+    void randomiseParameters()
+    {
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        for (auto* parameter : processor.getParameters())
+            parameter->setValueNotifyingHost (unit (random));
+    }
+};
+
+TEST_F (RealtimeSafety, ProcessBlockNeverAllocates)
+{
+    const int blockSizes[] = { 1, 7, 64, 333, 512, 1024, 4096, 8192 };
+
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        prepare (rate, 8192);
+        setValue ("delayEnabled", 1.0f);
+        setValue ("reverbEnabled", 1.0f);
+
+        for (int round = 0; round < 24; ++round)
+        {
+            const int size = blockSizes[static_cast<size_t> (round) % std::size (blockSizes)];
+            auto midi = busyMidi (size);
+            juce::AudioBuffer<float> buffer (2, size);
+
+            // Engine switches, pattern invalidations and resets all happen inside the block.
+            if (round % 5 == 4)
+                randomiseParameters();
+            if (round % 7 == 6)
+                processor.resetRequested = true;
+
+            allocationsWhileCounting = 0;
+            {
+                CountAllocationsInScope counting;
+                processor.processBlock (buffer, midi);
+            }
+            EXPECT_EQ (allocationsWhileCounting.load(), 0) << "block of " << size << " at " << rate << " Hz, round " << round;
+        }
+    }
+}
+
+TEST_F (RealtimeSafety, TheCounterSeesAllocations)
+{
+    // The instrument under test must be able to fail.
+    allocationsWhileCounting = 0;
+    {
+        CountAllocationsInScope counting;
+        std::vector<int> v (100);
+        juce::ignoreUnused (v);
+    }
+    EXPECT_GT (allocationsWhileCounting.load(), 0);
+}
+
+TEST_F (RealtimeSafety, DenormalsAreFlushedDuringABlock)
+{
+    TestPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    prepare();
+    run (64);
+    EXPECT_TRUE (playHead.denormalsWereDisabled);
+    processor.setPlayHead (nullptr);
+}
+
+TEST_F (RealtimeSafety, OutputStaysFiniteForAnyValueAHostCanSet)
+{
+    const float normalised[] = { 0.0f, 1.0f, -3.0f, 5.0f, std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+    const double rates[] = { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 };
+    const int blockSizes[] = { 1, 100, 8192 };
+
+    for (size_t round = 0; round < std::size (normalised) * 2; ++round)
+    {
+        const double rate = rates[round % std::size (rates)];
+        const int size = blockSizes[round % std::size (blockSizes)];
+        prepare (rate, size);
+
+        // Every parameter at the same extreme, or alternating extremes.
+        const auto& parameters = processor.getParameters();
+        for (int i = 0; i < parameters.size(); ++i)
+            parameters[i]->setValueNotifyingHost (round < std::size (normalised) ? normalised[round]
+                                                                                   : normalised[static_cast<size_t> (i) % std::size (normalised)]);
+
+        // Out of range by a tenth of the span, as an older or foreign host may store.
+        if (round % 3 == 2)
+            for (auto* each : parameters)
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (each))
+                {
+                    const auto& range = ranged->getNormalisableRange();
+                    writeRaw (ranged->getParameterID().toRawUTF8(), (round % 2 == 0 ? range.end : range.start) + (range.end - range.start) * 0.1f * (round % 2 == 0 ? 1.0f : -1.0f));
+                }
+
+        for (int block = 0; block < std::max (4, 48000 / size); ++block)
+        {
+            auto midi = busyMidi (size);
+            juce::AudioBuffer<float> buffer (2, size);
+            processor.processBlock (buffer, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < size; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)) && std::abs (buffer.getSample (channel, i)) < 64.0f)
+                        << "round " << round << ", block " << block << ", sample " << i << ": " << buffer.getSample (channel, i);
+        }
+    }
+}

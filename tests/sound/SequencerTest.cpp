@@ -1,0 +1,303 @@
+#include "support/BlockRunner.h"
+
+// The step clock and the note events, driven through processBlock with MIDI
+// at sample positions, as a host drives it.
+struct Sequencer : BlockRunner
+{
+    void SetUp() override { prepare (48000.0, 512); }
+};
+
+TEST_F (Sequencer, StepsLastAStepLengthAndNotesTheGateLength)
+{
+    // 120 bpm (no play head), 48 kHz, "1/16": 6000 samples a step; gate 0.72: 4320.
+    run (100);
+    run (1, { { 0, on (60) } });
+    EXPECT_EQ (processor.stepsPlayed, 1u) << "the first step plays at the key's own sample";
+    EXPECT_EQ (processor.liveStep, 0);
+    ASSERT_NE (sequencerVoice(), nullptr);
+    const auto* voice = sequencerVoice();
+
+    // 0.72 × 6000 = 4320 samples; the stored single-precision 0.72 is a hair
+    // above it, so the release begins on the 4321st sample of the step.
+    const auto gateSamples = static_cast<int> (std::ceil (static_cast<double> (processor.runtime.gate) * 6000.0));
+    ASSERT_EQ (gateSamples, 4321);
+    runFor (gateSamples - 1, 1000);
+    EXPECT_FALSE (voice->released);
+    run (1);
+    EXPECT_TRUE (voice->released);
+
+    runFor (6000 - gateSamples - 1, 1000);
+    EXPECT_EQ (processor.stepsPlayed, 1u);
+    run (1);
+    EXPECT_EQ (processor.stepsPlayed, 2u);
+    EXPECT_EQ (processor.liveStep, 1);
+}
+
+TEST_F (Sequencer, FirstStepStartsAtTheKeysSamplePosition)
+{
+    run (64, { { 37, on (64) } });
+
+    ASSERT_NE (sequencerVoice(), nullptr);
+    EXPECT_NEAR (sequencerVoice()->secondsSinceStart, (64 - 37) / 48000.0, 1.0e-9);
+    EXPECT_EQ (processor.rootNote, 64);
+}
+
+TEST_F (Sequencer, ReleasingTheKeyStopsThePatternAndItsNoteAtOnce)
+{
+    run (512, { { 0, on (60) } });
+    const auto* voice = sequencerVoice();
+    ASSERT_NE (voice, nullptr);
+
+    run (512, { { 10, off (60) } });
+
+    EXPECT_FALSE (processor.sequencerRunning);
+    EXPECT_TRUE (voice->released);
+    EXPECT_EQ (processor.liveStep, -1);
+    EXPECT_EQ (processor.liveNote, -1);
+    EXPECT_EQ (processor.playheadCurveIndex, -1);
+}
+
+TEST_F (Sequencer, ASecondKeyTransposesFromTheNextStepOrRestarts)
+{
+    struct Case { bool resetOnNote; int expectedStepAfterSecondKey; };
+
+    for (const auto& c : { Case { false, 2 }, Case { true, 0 } })
+    {
+        prepare();
+        setValue ("resetOnNote", c.resetOnNote ? 1.0f : 0.0f);
+        run (1, { { 0, on (60) } });
+        runFor (9000);  // halfway through step 1
+        ASSERT_EQ (processor.liveStep, 1);
+
+        run (1, { { 0, on (67) } });
+        if (c.resetOnNote)
+        {
+            EXPECT_EQ (processor.liveStep, 0) << "restarted at the second key's sample";
+            EXPECT_EQ (processor.rootNote, 67);
+        }
+        else
+        {
+            EXPECT_EQ (processor.liveStep, 1) << "the counter keeps running";
+            runFor (3000);
+            EXPECT_EQ (processor.liveStep, c.expectedStepAfterSecondKey);
+            EXPECT_EQ (processor.rootNote, 67) << "the newest key is the root from the next step";
+        }
+    }
+}
+
+TEST_F (Sequencer, ReleasingTheNewestKeyMakesTheOlderOneTheRootAgain)
+{
+    run (1, { { 0, on (60) } });
+    run (1, { { 0, on (72) } });
+    runFor (6000);
+    EXPECT_EQ (processor.rootNote, 72);
+
+    run (1, { { 0, off (72) } });
+    EXPECT_TRUE (processor.sequencerRunning);
+    runFor (6000);
+    EXPECT_EQ (processor.rootNote, 60);
+}
+
+TEST_F (Sequencer, TheSustainPedalKeepsThePatternUntilItIsLifted)
+{
+    run (1, { { 0, on (60) } });
+    run (1, { { 0, pedal (true) } });
+    run (1, { { 0, off (60) } });
+    runFor (13000);
+    EXPECT_TRUE (processor.sequencerRunning);
+    EXPECT_TRUE (processor.noteStates[60].sustainedByPedal);
+
+    run (1, { { 0, pedal (false) } });
+    EXPECT_FALSE (processor.sequencerRunning);
+    EXPECT_FALSE (processor.noteStates[60].held);
+}
+
+TEST_F (Sequencer, StackedNoteOnsNeedAsManyNoteOffs)
+{
+    run (1, { { 0, on (60) } });
+    run (1, { { 0, on (60) } });
+    run (1, { { 0, off (60) } });
+    EXPECT_TRUE (processor.noteStates[60].held);
+    EXPECT_TRUE (processor.sequencerRunning);
+
+    run (1, { { 0, off (60) } });
+    EXPECT_FALSE (processor.noteStates[60].held);
+    EXPECT_FALSE (processor.sequencerRunning);
+}
+
+TEST_F (Sequencer, FollowsTheHostTempoWithinItsLimits)
+{
+    // Samples per "1/16" step at 48 kHz.
+    const std::pair<std::optional<double>, int> tempos[] = {
+        { std::nullopt, 6000 }, { 120.0, 6000 }, { 90.0, 8000 }, { 10.0, 36000 }, { 1000.0, 1800 },
+    };
+
+    TestPlayHead playHead;
+    processor.setPlayHead (&playHead);
+
+    for (const auto& [bpm, samplesPerStep] : tempos)
+    {
+        prepare();
+        playHead.bpm = bpm;
+        run (1, { { 0, on (60) } });
+        runFor (samplesPerStep - 2, 4096);
+        run (1);
+        EXPECT_EQ (processor.stepsPlayed, 1u) << samplesPerStep;
+        run (1);
+        EXPECT_EQ (processor.stepsPlayed, 2u) << samplesPerStep;
+    }
+
+    processor.setPlayHead (nullptr);
+}
+
+TEST_F (Sequencer, HostPlaybackStartRestartsThePattern)
+{
+    TestPlayHead playHead;
+    processor.setPlayHead (&playHead);
+
+    run (1, { { 0, on (60) } });
+    runFor (13000);
+    ASSERT_EQ (processor.liveStep, 2);
+
+    playHead.playing = true;
+    run (1);
+    EXPECT_EQ (processor.liveStep, 0) << "host start restarts at step 0";
+
+    runFor (7000);
+    playHead.playing = false;
+    run (1);
+    EXPECT_EQ (processor.liveStep, 1) << "host stop changes nothing";
+
+    processor.setPlayHead (nullptr);
+}
+
+TEST_F (Sequencer, PingPongRunsTwoNMinusTwoPositions)
+{
+    setValue ("traversal", 2.0f);  // "Ping Pong", 16 steps
+    run (1, { { 0, on (60) } });
+
+    std::vector<int> counters, playheads;
+    for (int step = 0; step < 31; ++step)
+    {
+        counters.push_back (processor.liveStep);
+        playheads.push_back (processor.playheadCurveIndex);
+        runFor (6000);
+    }
+
+    for (int step = 0; step < 30; ++step)
+        EXPECT_EQ (counters[static_cast<size_t> (step)], step);
+    EXPECT_EQ (counters[30], 0) << "then it repeats";
+    EXPECT_EQ (playheads.front(), 0);
+    EXPECT_EQ (playheads[29], 127);
+    EXPECT_EQ (playheads[1], 4) << "1 / 29 of the curve";  // 127 / 29 = 4.38
+}
+
+TEST_F (Sequencer, AllNotesOffSilencesVoicesButNotTheEchoes)
+{
+    setValue ("delayEnabled", 1.0f);  // "1/8" at 120 bpm: echoes after 12000 samples
+
+    for (const int controller : { 120, 123 })
+    {
+        run (4096, { { 0, on (60) }, { 0, on (64) } });
+        ASSERT_GT (activeVoices(), 0);
+
+        run (1, { { 0, juce::MidiMessage::controllerEvent (1, controller, 0) } });
+        EXPECT_EQ (activeVoices(), 0) << controller;
+        EXPECT_FALSE (processor.sequencerRunning);
+        EXPECT_FALSE (processor.delayBufferClear) << "the delay keeps its tail";
+
+        float echo = 0.0f;
+        for (int block = 0; block < 24; ++block)
+        {
+            run (512);
+            echo = std::max (echo, lastBlock.getMagnitude (0, 0, 512));
+        }
+        EXPECT_GT (echo, 0.001f) << "echoes continue after controller " << controller;
+    }
+}
+
+TEST_F (Sequencer, WithoutTheMathEngineKeysPlayVoicesDirectly)
+{
+    setValue ("mathEnabled", 0.0f);
+    run (1);
+
+    run (1, { { 0, on (60) } });
+    run (1, { { 0, on (60) } });
+    EXPECT_EQ (activeVoices(), 2) << "a repeated note starts another voice";
+    EXPECT_FALSE (processor.sequencerRunning);
+
+    run (1, { { 0, off (60) } });
+    for (const auto& voice : processor.voices)
+        if (voice.active)
+            EXPECT_FALSE (voice.released) << "the first note-off releases nothing";
+
+    run (1, { { 0, off (60) } });
+    for (const auto& voice : processor.voices)
+        if (voice.active)
+            EXPECT_TRUE (voice.released) << "the second releases both";
+}
+
+TEST_F (Sequencer, SwitchingTheMathEngineHandsHeldKeysOver)
+{
+    run (1, { { 0, on (60, 127) }, { 0, on (67, 64) } });
+    ASSERT_TRUE (processor.sequencerRunning);
+
+    setValue ("mathEnabled", 0.0f);
+    run (1);
+    EXPECT_FALSE (processor.sequencerRunning);
+
+    std::map<int, float> keyVoices;
+    for (const auto& voice : processor.voices)
+        if (voice.active && ! voice.fromSequencer)
+            keyVoices[voice.note] = voice.velocity;
+
+    ASSERT_EQ (keyVoices.size(), 2u);
+    EXPECT_FLOAT_EQ (keyVoices[60], 1.0f);
+    EXPECT_FLOAT_EQ (keyVoices[67], 64.0f / 127.0f);
+
+    setValue ("mathEnabled", 1.0f);
+    run (1);
+    EXPECT_TRUE (processor.sequencerRunning);
+    for (const auto& voice : processor.voices)
+        if (voice.active && ! voice.fromSequencer)
+            EXPECT_TRUE (voice.released) << "the keys' own voices fade out";
+}
+
+TEST_F (Sequencer, ThePitchWheelRetunesSoundingVoicesAtOnce)
+{
+    run (64, { { 0, on (69) } });
+    const auto* voice = sequencerVoice();
+    ASSERT_NE (voice, nullptr);
+    const double before = voice->increment1;
+
+    run (1, { { 0, juce::MidiMessage::pitchWheel (1, 16383) } });
+    EXPECT_NEAR (processor.pitchBendSemitones, 2.0f * 8191.0f / 8192.0f, 1.0e-6f);
+    EXPECT_NEAR (voice->increment1 / before, std::pow (2.0, processor.pitchBendSemitones / 12.0), 1.0e-9);
+}
+
+TEST_F (Sequencer, PreparingAgainSilencesEverythingAndForgetsKeys)
+{
+    run (2048, { { 0, on (60) }, { 0, on (64) } });
+    ASSERT_GT (activeVoices(), 0);
+
+    prepare (96000.0, 256);
+    EXPECT_EQ (activeVoices(), 0);
+    EXPECT_FALSE (processor.noteStates[60].held);
+    EXPECT_FALSE (processor.sequencerRunning);
+
+    run (256, { { 0, on (62) } });
+    EXPECT_TRUE (processor.sequencerRunning) << "plays normally with the next note-on";
+    EXPECT_GT (activeVoices(), 0);
+}
+
+TEST_F (Sequencer, TheVelocityOfAStepScalesTheKeysVelocity)
+{
+    setValue ("velocityMode", 2.0f);   // "Height"
+    setValue ("velocityDepth", 1.0f);
+    run (1, { { 0, on (60, 64) } });
+
+    const auto step = processor.evaluatePatternStep (0, 60);
+    ASSERT_NE (sequencerVoice(), nullptr);
+    EXPECT_FLOAT_EQ (sequencerVoice()->velocity, step.velocity * (64.0f / 127.0f));
+    EXPECT_EQ (sequencerVoice()->note, step.note);
+}
