@@ -60,10 +60,10 @@ void QuillmereAudioProcessor::processDelay (juce::AudioBuffer<float>& buffer, do
 
     const int length = delayBuffer.getNumSamples();
 
-    // A few samples of headroom keep the longest tap and its interpolation
-    // partner clear of the sample being overwritten.
     auto targetSamples = static_cast<float> (seconds * sampleRate);
 
+    // A few samples of headroom keep the longest tap and its interpolation
+    // partner clear of the sample being overwritten.
     if (targetSamples < 1.0f)
         targetSamples = 1.0f;
     else if (targetSamples > static_cast<float> (length - 3))

@@ -1,44 +1,6 @@
-#include <gtest/gtest.h>
+#include "support/CliRunner.h"
 
-#include <juce_core/juce_core.h>
-
-// The command-line tool as a user meets it: started as a process, judged by
-// its exit code, its output and the files it leaves behind.
-namespace
-{
-struct Run
-{
-    int exitCode = -1;
-    juce::String output;  // stdout and stderr together
-};
-
-Run runCli (const juce::StringArray& arguments)
-{
-    juce::StringArray command { QUILLMERE_CLI_PATH };
-    command.addArray (arguments);
-
-    juce::ChildProcess process;
-    Run run;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-
-    run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (30000);
-    run.exitCode = static_cast<int> (process.getExitCode());
-    return run;
-}
-
-struct CliTest : ::testing::Test
-{
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
-
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
-
-    juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
-};
-} // namespace
+using CliTest = CliFolderTest;
 
 TEST_F (CliTest, ParamsListsEveryParameterAsJson)
 {

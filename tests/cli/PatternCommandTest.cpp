@@ -1,6 +1,4 @@
-#include <gtest/gtest.h>
-
-#include <juce_core/juce_core.h>
+#include "support/CliRunner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,26 +11,11 @@
 // tests/reference/pattern_reference.py writes into tests/cli/golden.
 namespace
 {
-struct Run
+CliRun runPattern (const juce::StringArray& arguments)
 {
-    int exitCode = -1;
-    juce::String output;  // stdout and stderr together
-};
-
-Run runPattern (const juce::StringArray& arguments)
-{
-    juce::StringArray command { QUILLMERE_CLI_PATH, "pattern" };
-    command.addArray (arguments);
-
-    juce::ChildProcess process;
-    Run run;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-
-    run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (30000);
-    run.exitCode = static_cast<int> (process.getExitCode());
-    return run;
+    juce::StringArray words { "pattern" };
+    words.addArray (arguments);
+    return runCli (words);
 }
 
 // The CSV text split into its parts.
