@@ -39,7 +39,18 @@ target_sources(Quillmere PRIVATE
     source/sound/Voices.cpp
     source/sound/VoiceFilter.cpp
     source/sound/Effects.cpp
-    source/editor/PluginEditor.cpp)
+    source/editor/PluginEditor.cpp
+    source/editor/FormulaBrowser.cpp
+    source/editor/FormulaTexts.cpp
+    source/editor/LookAndFeel.cpp
+    source/displays/Knob.cpp
+    source/displays/EquationDisplay.cpp
+    source/displays/SineDisplay.cpp
+    source/displays/OscilloscopeDisplay.cpp
+    source/displays/EnvelopeDisplay.cpp
+    source/displays/FilterDisplay.cpp
+    source/displays/AboutOverlay.cpp
+    source/export/MathDisplay.cpp)
 
 target_include_directories(Quillmere PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")
 

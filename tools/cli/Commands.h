@@ -16,8 +16,10 @@ int runParamsCommand (Arguments&);
 int runStateCommand (Arguments&);
 int runPatternCommand (Arguments&);
 int runRenderCommand (Arguments&);
+int runSnapshotCommand (Arguments&);
 
 extern const char* const paramsHelp;
 extern const char* const stateHelp;
 extern const char* const patternHelp;
 extern const char* const renderHelp;
+extern const char* const snapshotHelp;

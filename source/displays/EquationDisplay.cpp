@@ -1,0 +1,27 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/FormulaTexts.h"
+
+// The equation of the formula that plays now, and its family's four values,
+// read from the parameters at every paint.
+
+QuillmereAudioProcessorEditor::EquationDisplay::EquationDisplay (QuillmereAudioProcessor& p) : processor (p) {}
+
+void QuillmereAudioProcessorEditor::EquationDisplay::paint (juce::Graphics& g)
+{
+    const auto text = FormulaTexts::getEquationDisplayText (processor.valueTreeState);
+
+    const auto width = static_cast<float> (getWidth());
+    const auto height = static_cast<float> (getHeight());
+    const float topHeight = std::min (height, 0.62f * height);
+
+    g.setFont (juce::Font (14.0f));
+    g.setColour (juce::Colour (0xebdae0f0));
+    g.drawFittedText (text.equation, juce::Rectangle<float> (0.0f, 0.0f, width, topHeight).toNearestInt(),
+                      juce::Justification::centred, 2, 0.82f);
+
+    g.setFont (juce::Font (11.0f));
+    g.setColour (juce::Colour (0xb88ebeff));
+    g.drawFittedText (text.values, juce::Rectangle<float> (0.0f, topHeight, width, height - topHeight).toNearestInt(),
+                      juce::Justification::centred, 1, 0.82f);
+}

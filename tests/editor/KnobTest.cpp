@@ -1,0 +1,686 @@
+#include "editor/PluginEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+// The editor's rotary control: read-out formats, layout, and the dial drawing.
+// The dial is painted through a software renderer that also remembers each
+// filled shape with its fill, so colours, alphas and radii can be checked
+// exactly; a few pixels are checked as well, to see the layers really land.
+
+namespace
+{
+using Knob = QuillmereAudioProcessorEditor::Knob;
+using Kind = Knob::ValueKind;
+
+constexpr double degreesToRadians = 3.141592653589793 / 180.0;
+
+class RecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    struct Shape
+    {
+        juce::FillType fill;
+        juce::Path path;
+    };
+
+    explicit RecordingRenderer (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
+
+    void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override
+    {
+        juce::Path placed (path);
+        placed.applyTransform (transform);
+        shapes.push_back ({ stack->fillType, placed });
+        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
+    }
+
+    void fillRect (const juce::Rectangle<float>& area) override
+    {
+        juce::Path outline;
+        outline.addRectangle (area);
+        shapes.push_back ({ stack->fillType, outline });
+        juce::LowLevelGraphicsSoftwareRenderer::fillRect (area);
+    }
+
+    void fillRect (const juce::Rectangle<int>& area, bool replaceExistingContents) override
+    {
+        juce::Path outline;
+        outline.addRectangle (area.toFloat());
+        shapes.push_back ({ stack->fillType, outline });
+        juce::LowLevelGraphicsSoftwareRenderer::fillRect (area, replaceExistingContents);
+    }
+
+    void fillRectList (const juce::RectangleList<float>& list) override
+    {
+        juce::Path outline;
+        for (const auto& area : list)
+            outline.addRectangle (area);
+        shapes.push_back ({ stack->fillType, outline });
+        juce::LowLevelGraphicsSoftwareRenderer::fillRectList (list);
+    }
+
+    std::vector<Shape> shapes;
+};
+
+struct Drawing
+{
+    juce::Image image;
+    std::vector<RecordingRenderer::Shape> shapes;
+
+    std::vector<juce::Path> pathsInColour (juce::uint32 argb) const
+    {
+        std::vector<juce::Path> result;
+        for (const auto& shape : shapes)
+            if (shape.fill.isColour() && shape.fill.colour.getARGB() == argb)
+                result.push_back (shape.path);
+        return result;
+    }
+
+    const RecordingRenderer::Shape* firstGradient() const
+    {
+        for (const auto& shape : shapes)
+            if (shape.fill.isGradient())
+                return &shape;
+        return nullptr;
+    }
+};
+
+// Paints the dial alone (the labels are child components) over opaque black.
+Drawing paintKnob (Knob& knob)
+{
+    Drawing drawing { juce::Image (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true), {} };
+    {
+        juce::Graphics background (drawing.image);
+        background.fillAll (juce::Colours::black);
+    }
+    RecordingRenderer renderer (drawing.image);
+    {
+        juce::Graphics g (renderer);
+        knob.paint (g);
+    }
+    drawing.shapes = renderer.shapes;
+    return drawing;
+}
+
+// The outline as drawn: curves are flattened, so control points of rounded
+// caps and ellipses do not widen the bounds.
+juce::Rectangle<float> flatBounds (const juce::Path& path)
+{
+    juce::PathFlatteningIterator it (path, {}, 0.001f);
+    auto left = std::numeric_limits<float>::max(), top = left;
+    auto right = std::numeric_limits<float>::lowest(), bottom = right;
+
+    while (it.next())
+    {
+        left = std::min ({ left, it.x1, it.x2 });
+        right = std::max ({ right, it.x1, it.x2 });
+        top = std::min ({ top, it.y1, it.y2 });
+        bottom = std::max ({ bottom, it.y1, it.y2 });
+    }
+
+    return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom);
+}
+
+void expectPointNear (juce::Point<float> actual, float x, float y, const char* what)
+{
+    EXPECT_NEAR (actual.x, x, 0.001f) << what;
+    EXPECT_NEAR (actual.y, y, 0.001f) << what;
+}
+
+std::vector<juce::Point<float>> pointsOf (const juce::Path& path)
+{
+    std::vector<juce::Point<float>> points;
+    juce::Path::Iterator it (path);
+
+    while (it.next())
+    {
+        using Type = juce::Path::Iterator::PathElementType;
+        if (it.elementType == Type::startNewSubPath || it.elementType == Type::lineTo)
+            points.push_back ({ it.x1, it.y1 });
+        else if (it.elementType == Type::quadraticTo)
+            points.push_back ({ it.x2, it.y2 });
+        else if (it.elementType == Type::cubicTo)
+            points.push_back ({ it.x3, it.y3 });
+    }
+
+    return points;
+}
+
+// A line of thickness 1 drawn radially from r1 to r2 becomes a thin rectangle
+// whose corners lie at sqrt (r² + 0.25) from the centre.
+struct RadialLine
+{
+    double angleDegrees, innerRadius, outerRadius;
+};
+
+RadialLine measureRadialLine (const juce::Path& path, juce::Point<float> centre)
+{
+    const auto points = pointsOf (path);
+    double sx = 0, sy = 0, inner = 1.0e9, outer = 0;
+
+    for (auto p : points)
+    {
+        const auto dx = (double) p.x - centre.x, dy = (double) p.y - centre.y;
+        sx += dx;
+        sy += dy;
+        inner = std::min (inner, std::hypot (dx, dy));
+        outer = std::max (outer, std::hypot (dx, dy));
+    }
+
+    auto angle = std::atan2 (sy, sx) / degreesToRadians;
+    if (angle < 90.0)
+        angle += 360.0;   // the dial runs from 132° to 408°
+
+    return { angle, inner, outer };
+}
+
+void expectRectNear (juce::Rectangle<float> actual, float x, float y, float w, float h, float tolerance, const char* what)
+{
+    EXPECT_NEAR (actual.getX(), x, tolerance) << what;
+    EXPECT_NEAR (actual.getY(), y, tolerance) << what;
+    EXPECT_NEAR (actual.getWidth(), w, tolerance) << what;
+    EXPECT_NEAR (actual.getHeight(), h, tolerance) << what;
+}
+
+// 116 × 144 gives a 108-unit slider at (4, 19), so the dial area is
+// (8, 23, 100, 100): centre (58, 73), W = 100, body radius 46, arc radius 37,
+// cap radius 25. Pure green makes the accent easy to tell from the greys.
+constexpr juce::uint32 green = 0xff00ff00;
+const juce::Point<float> dialCentre { 58.0f, 73.0f };
+
+struct DialFixture : ::testing::Test
+{
+    Knob knob { "CUTOFF", juce::Colour (green), Kind::percent };
+
+    void SetUp() override { knob.setSize (116, 144); }
+};
+
+using KnobDial = DialFixture;
+using KnobTicks = DialFixture;
+
+//==============================================================================
+TEST (KnobFormat, PercentAndGatePercentRoundToWholePercent)
+{
+    for (auto kind : { Kind::percent, Kind::gatePercent })
+    {
+        Knob knob ("X", juce::Colours::white, kind);
+        EXPECT_EQ (knob.formatValue (0.0), "0%");
+        EXPECT_EQ (knob.formatValue (0.5), "50%");
+        EXPECT_EQ (knob.formatValue (1.0), "100%");
+        EXPECT_EQ (knob.formatValue (0.754), "75%");
+        EXPECT_EQ (knob.formatValue (-0.25), "-25%");
+        EXPECT_EQ (knob.formatValue (-1.0), "-100%");
+        // 12.5 is exact in binary; the tie goes to the even neighbour.
+        EXPECT_EQ (knob.formatValue (0.125), "12%");
+    }
+}
+
+TEST (KnobFormat, TimeSwitchesToSecondsAtOneSecond)
+{
+    Knob knob ("TIME", juce::Colours::white, Kind::time);
+    EXPECT_EQ (knob.formatValue (0.0), "0 ms");
+    EXPECT_EQ (knob.formatValue (0.001), "1 ms");
+    EXPECT_EQ (knob.formatValue (0.25), "250 ms");
+    // The comparison with 1 comes before rounding.
+    EXPECT_EQ (knob.formatValue (0.9995), "1000 ms");
+    EXPECT_EQ (knob.formatValue (1.0), "1.00 s");
+    EXPECT_EQ (knob.formatValue (1.5), "1.50 s");
+    EXPECT_EQ (knob.formatValue (2.346), "2.35 s");
+    EXPECT_EQ (knob.formatValue (10.0), "10.00 s");
+}
+
+TEST (KnobFormat, FrequencyInHertzAndKilohertz)
+{
+    Knob knob ("CUTOFF", juce::Colours::white, Kind::frequency);
+    EXPECT_EQ (knob.formatValue (20.0), "20 Hz");
+    EXPECT_EQ (knob.formatValue (440.4), "440 Hz");
+    EXPECT_EQ (knob.formatValue (999.6), "1000 Hz");
+    EXPECT_EQ (knob.formatValue (1000.0), "1.00 kHz");
+    EXPECT_EQ (knob.formatValue (2500.0), "2.50 kHz");
+    EXPECT_EQ (knob.formatValue (9999.0), "10.00 kHz");
+    EXPECT_EQ (knob.formatValue (10000.0), "10.0 kHz");
+    EXPECT_EQ (knob.formatValue (12500.0), "12.5 kHz");
+    EXPECT_EQ (knob.formatValue (20000.0), "20.0 kHz");
+}
+
+TEST (KnobFormat, SignedFormsCarryTheirSuffix)
+{
+    Knob decibels ("OUTPUT", juce::Colours::white, Kind::decibels);
+    EXPECT_EQ (decibels.formatValue (3.0), "+3.0 dB");
+    EXPECT_EQ (decibels.formatValue (0.0), "0.0 dB");
+    EXPECT_EQ (decibels.formatValue (-6.0), "-6.0 dB");
+    EXPECT_EQ (decibels.formatValue (-60.0), "-60.0 dB");
+    // The sign follows the value, not the rounded text.
+    EXPECT_EQ (decibels.formatValue (0.04), "+0.0 dB");
+
+    Knob cents ("FINE", juce::Colours::white, Kind::cents);
+    EXPECT_EQ (cents.formatValue (7.5), "+7.5 ct");
+    EXPECT_EQ (cents.formatValue (-12.3), "-12.3 ct");
+    EXPECT_EQ (cents.formatValue (0.0), "0.0 ct");
+
+    Knob semitones ("ENV AMOUNT", juce::Colours::white, Kind::semitones);
+    EXPECT_EQ (semitones.formatValue (12.0), "+12.0 st");
+    EXPECT_EQ (semitones.formatValue (-24.0), "-24.0 st");
+    EXPECT_EQ (semitones.formatValue (0.0), "0.0 st");
+}
+
+TEST (KnobFormat, IntegerAndMultiplier)
+{
+    Knob integer ("STEPS", juce::Colours::white, Kind::integer);
+    EXPECT_EQ (integer.formatValue (16.0), "16");
+    EXPECT_EQ (integer.formatValue (63.6), "64");
+    EXPECT_EQ (integer.formatValue (-1.0), "-1");
+    EXPECT_EQ (integer.formatValue (2.5), "2");
+    EXPECT_EQ (integer.formatValue (3.5), "4");
+
+    Knob multiplier ("XY SCALE", juce::Colours::white, Kind::multiplier);
+    EXPECT_EQ (multiplier.formatValue (2.0), "2.00x");
+    EXPECT_EQ (multiplier.formatValue (0.5), "0.50x");
+    EXPECT_EQ (multiplier.formatValue (1.234), "1.23x");
+}
+
+//==============================================================================
+TEST (KnobConstruction, SliderIsAnInvisibleRotarySurface)
+{
+    Knob knob ("STEPS", juce::Colour (0xff52baff), Kind::integer);
+    auto& slider = knob.slider;
+
+    EXPECT_EQ (slider.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+    const auto rotary = slider.getRotaryParameters();
+    EXPECT_FLOAT_EQ (rotary.startAngleRadians, 2.3038347f);
+    EXPECT_FLOAT_EQ (rotary.endAngleRadians, 7.1209435f);
+    EXPECT_TRUE (rotary.stopAtEnd);
+    EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::NoTextBox);
+    EXPECT_EQ (slider.getMinimum(), 0.0);
+    EXPECT_EQ (slider.getMaximum(), 1.0);
+    EXPECT_EQ (slider.getInterval(), 0.001);
+    EXPECT_EQ (slider.getMouseDragSensitivity(), 250);
+
+    for (auto id : { juce::Slider::rotarySliderFillColourId, juce::Slider::rotarySliderOutlineColourId, juce::Slider::thumbColourId })
+        EXPECT_EQ (slider.findColour (id).getARGB(), 0x00000000u);
+
+    EXPECT_EQ (knob.caption, "STEPS");
+    EXPECT_EQ (knob.accentColour.getARGB(), 0xff52baffu);
+    EXPECT_EQ (knob.kind, Kind::integer);
+    EXPECT_FALSE (knob.stepped);
+    EXPECT_EQ (knob.stepCount, 0);
+}
+
+TEST (KnobConstruction, LabelsShowCaptionAndValue)
+{
+    Knob knob ("GATE LENGTH", juce::Colour (0xffff9c5c), Kind::gatePercent);
+
+    EXPECT_EQ (knob.captionLabel.getText(), "GATE LENGTH");
+    EXPECT_EQ (knob.captionLabel.getJustificationType(), juce::Justification::centred);
+    EXPECT_EQ (knob.captionLabel.findColour (juce::Label::textColourId).getARGB(), 0xf5ffffffu);
+    EXPECT_FLOAT_EQ (knob.captionLabel.getFont().getHeight(), 10.8f);
+    EXPECT_FALSE (knob.captionLabel.getFont().isBold());
+
+    EXPECT_EQ (knob.valueLabel.getText(), "0%");
+    EXPECT_EQ (knob.valueLabel.getJustificationType(), juce::Justification::centred);
+    EXPECT_EQ (knob.valueLabel.findColour (juce::Label::textColourId).getARGB(), 0xb8ffffffu);
+    EXPECT_FLOAT_EQ (knob.valueLabel.getFont().getHeight(), 10.0f);
+
+    for (auto* label : { &knob.captionLabel, &knob.valueLabel })
+    {
+        bool self = true, children = true;
+        label->getInterceptsMouseClicks (self, children);
+        EXPECT_FALSE (self);
+        EXPECT_FALSE (children);
+        EXPECT_TRUE (label->isVisible());
+    }
+
+    // z-order: slider at the back, the value read-out in front.
+    ASSERT_EQ (knob.getNumChildComponents(), 3);
+    EXPECT_EQ (knob.getChildComponent (0), &knob.slider);
+    EXPECT_EQ (knob.getChildComponent (1), &knob.captionLabel);
+    EXPECT_EQ (knob.getChildComponent (2), &knob.valueLabel);
+
+    Knob time ("ATTACK", juce::Colours::white, Kind::time);
+    EXPECT_EQ (time.valueLabel.getText(), "0 ms");
+    Knob multiplier ("XY SCALE", juce::Colours::white, Kind::multiplier);
+    EXPECT_EQ (multiplier.valueLabel.getText(), "0.00x");
+}
+
+TEST (KnobConstruction, ValueChangeRewritesTheReadOut)
+{
+    Knob knob ("CUTOFF", juce::Colours::white, Kind::frequency);
+    knob.slider.setRange (20.0, 20000.0, 0.0);
+    knob.slider.setValue (12500.0, juce::sendNotificationSync);
+    EXPECT_EQ (knob.valueLabel.getText(), "12.5 kHz");
+
+    knob.slider.setValue (999.6, juce::sendNotificationSync);
+    EXPECT_EQ (knob.valueLabel.getText(), "1000 Hz");
+}
+
+//==============================================================================
+struct LayoutCase
+{
+    int w, h;
+    juce::Rectangle<int> captionBounds, valueBounds, sliderBounds;
+};
+
+TEST (KnobLayout, CaptionDialAndValueRows)
+{
+    // Worked by hand from: caption min (h, 17); value min (rest, 15); side
+    // min (middle − 4, w − 8) raised to 18; slider centred with truncating halves.
+    const LayoutCase cases[] = {
+        { 116, 144, { 0, 0, 116, 17 }, { 0, 129, 116, 15 }, { 4, 19, 108, 108 } },
+        { 80, 100, { 0, 0, 80, 17 }, { 0, 85, 80, 15 }, { 8, 19, 64, 64 } },
+        { 100, 60, { 0, 0, 100, 17 }, { 0, 45, 100, 15 }, { 38, 19, 24, 24 } },
+        { 75, 91, { 0, 0, 75, 17 }, { 0, 76, 75, 15 }, { 10, 19, 55, 55 } },
+        // The minimum: an 18 × 18 dial although there is no room for it.
+        { 18, 18, { 0, 0, 18, 17 }, { 0, 17, 18, 1 }, { 0, 8, 18, 18 } },
+        { 10, 40, { 0, 0, 10, 17 }, { 0, 25, 10, 15 }, { -4, 12, 18, 18 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Knob knob ("X", juce::Colours::white, Kind::percent);
+        knob.setSize (c.w, c.h);
+        const auto label = juce::String (c.w) + " x " + juce::String (c.h);
+        EXPECT_EQ (knob.captionLabel.getBounds(), c.captionBounds) << label;
+        EXPECT_EQ (knob.valueLabel.getBounds(), c.valueBounds) << label;
+        EXPECT_EQ (knob.slider.getBounds(), c.sliderBounds) << label;
+    }
+}
+
+//==============================================================================
+TEST_F (KnobDial, BodyShadowRimAndCap)
+{
+    const auto drawing = paintKnob (knob);
+
+    // Body square: side 2 × 46 = 92 around (58, 73), so (12, 27, 92, 92).
+    const auto shadow = drawing.pathsInColour (0x61000000);
+    ASSERT_EQ (shadow.size(), 1u);
+    expectRectNear (flatBounds (shadow[0]), 12.0f, 29.0f, 92.0f, 92.0f, 0.01f, "shadow");
+
+    const auto* body = drawing.firstGradient();
+    ASSERT_NE (body, nullptr);
+    expectRectNear (flatBounds (body->path), 12.0f, 27.0f, 92.0f, 92.0f, 0.01f, "body");
+    const auto& bodyGradient = *body->fill.gradient;
+    EXPECT_FALSE (bodyGradient.isRadial);
+    expectPointNear (bodyGradient.point1, 12.0f, 27.0f, "body gradient start");
+    expectPointNear (bodyGradient.point2, 104.0f, 119.0f, "body gradient end");
+    ASSERT_EQ (bodyGradient.getNumColours(), 3);
+    EXPECT_EQ (bodyGradient.getColour (0).getARGB(), 0x1affffffu);
+    EXPECT_DOUBLE_EQ (bodyGradient.getColourPosition (1), 0.42);
+    EXPECT_EQ (bodyGradient.getColour (1).getARGB(), 0xe610141du);
+    EXPECT_EQ (bodyGradient.getColour (2).getARGB(), 0xb2000000u);
+
+    // Rim: the body square less 1.5, stroked 1.0 wide.
+    const auto rim = drawing.pathsInColour (0x12ffffff);
+    ASSERT_EQ (rim.size(), 1u);
+    expectRectNear (flatBounds (rim[0]), 13.0f, 28.0f, 90.0f, 90.0f, 0.01f, "rim");
+
+    // Cap: radius 25, so (33, 48, 50, 50), with a vertical gradient.
+    const RecordingRenderer::Shape* cap = nullptr;
+    for (const auto& shape : drawing.shapes)
+        if (shape.fill.isGradient() && &shape != body)
+            cap = &shape;
+    ASSERT_NE (cap, nullptr);
+    expectRectNear (flatBounds (cap->path), 33.0f, 48.0f, 50.0f, 50.0f, 0.01f, "cap");
+    const auto& capGradient = *cap->fill.gradient;
+    expectPointNear (capGradient.point1, 58.0f, 48.0f, "cap gradient start");
+    expectPointNear (capGradient.point2, 58.0f, 98.0f, "cap gradient end");
+    ASSERT_EQ (capGradient.getNumColours(), 3);
+    EXPECT_EQ (capGradient.getColour (0).getARGB(), 0x38ffffffu);
+    EXPECT_DOUBLE_EQ (capGradient.getColourPosition (1), 0.52);
+    EXPECT_EQ (capGradient.getColour (1).getARGB(), 0xf510141du);
+    EXPECT_EQ (capGradient.getColour (2).getARGB(), 0xfa090c12u);
+
+    const auto capOutline = drawing.pathsInColour (0x7a000000);
+    ASSERT_EQ (capOutline.size(), 1u);
+    expectRectNear (flatBounds (capOutline[0]), 32.2f, 47.2f, 51.6f, 51.6f, 0.01f, "cap outline");
+}
+
+TEST_F (KnobDial, TrackRunsTheWholeTravel)
+{
+    const auto drawing = paintKnob (knob);
+
+    // Radius 37 from 132° over the top to 48°: left, top and right extremes at
+    // 180°, 270° and 360°; the rounded ends at 37 · sin 48° = 27.496 below the
+    // centre.
+    const auto bottom = 73.0f + 37.0f * (float) std::sin (48.0 * degreesToRadians);
+
+    const auto dark = drawing.pathsInColour (0x94000000);
+    ASSERT_EQ (dark.size(), 1u);
+    const auto outer = flatBounds (dark[0]);
+    EXPECT_NEAR (outer.getX(), 58.0f - 37.0f - 3.4f, 0.05f);
+    EXPECT_NEAR (outer.getY(), 73.0f - 37.0f - 3.4f, 0.05f);
+    EXPECT_NEAR (outer.getRight(), 58.0f + 37.0f + 3.4f, 0.05f);
+    EXPECT_NEAR (outer.getBottom(), bottom + 3.4f, 0.05f);
+
+    const auto light = drawing.pathsInColour (0x0fffffff);
+    ASSERT_EQ (light.size(), 1u);
+    const auto inner = flatBounds (light[0]);
+    EXPECT_NEAR (inner.getX(), 58.0f - 37.0f - 1.7f, 0.05f);
+    EXPECT_NEAR (inner.getBottom(), bottom + 1.7f, 0.05f);
+}
+
+TEST_F (KnobDial, NoValueArcAtTheMinimumAndPointerToTheLowerLeft)
+{
+    knob.slider.setValue (0.0);
+    const auto drawing = paintKnob (knob);
+
+    EXPECT_TRUE (drawing.pathsInColour (0x2e00ff00).empty());
+    EXPECT_TRUE (drawing.pathsInColour (0xe600ff00).empty());
+
+    const auto pointer = drawing.pathsInColour (0xe0ffffff);
+    ASSERT_EQ (pointer.size(), 1u);
+    const auto line = measureRadialLine (pointer[0], dialCentre);
+    EXPECT_NEAR (line.angleDegrees, 132.0, 0.01);
+    // 0.18 · 25 = 4.5 to 0.78 · 25 = 19.5, thickness 1.8.
+    EXPECT_NEAR (line.innerRadius, std::hypot (4.5, 0.9), 0.001);
+    EXPECT_NEAR (line.outerRadius, std::hypot (19.5, 0.9), 0.001);
+
+    // Where the arc would begin (132° on radius 37), the pixel shows no green.
+    const auto start = drawing.image.getPixelAt (33, 100);
+    EXPECT_LE (start.getGreen(), std::max (start.getRed(), start.getBlue()) + 2);
+
+    knob.slider.setValue (0.5);
+    const auto half = paintKnob (knob).image.getPixelAt (33, 100);
+    EXPECT_GT (half.getGreen(), 200);
+    EXPECT_LT (half.getRed(), 40);
+}
+
+TEST_F (KnobDial, ValueArcEndsAtTheValue)
+{
+    knob.slider.setValue (0.5);
+    const auto drawing = paintKnob (knob);
+
+    // p = 0.5 ends at 270°, straight up: the rounded end reaches half the
+    // stroke width past the centre line and above the radius.
+    const auto startY = 73.0f + 37.0f * (float) std::sin (132.0 * degreesToRadians);
+    const auto check = [&] (juce::uint32 argb, float halfWidth)
+    {
+        const auto paths = drawing.pathsInColour (argb);
+        ASSERT_EQ (paths.size(), 1u);
+        const auto bounds = flatBounds (paths[0]);
+        EXPECT_NEAR (bounds.getX(), 58.0f - 37.0f - halfWidth, 0.05f);
+        EXPECT_NEAR (bounds.getY(), 73.0f - 37.0f - halfWidth, 0.05f);
+        EXPECT_NEAR (bounds.getRight(), 58.0f + halfWidth, 0.05f);
+        EXPECT_NEAR (bounds.getBottom(), startY + halfWidth, 0.05f);
+    };
+    check (0x2e00ff00, 3.9f);
+    check (0xe600ff00, 1.8f);
+
+    const auto pointer = drawing.pathsInColour (0xe0ffffff);
+    ASSERT_EQ (pointer.size(), 1u);
+    expectRectNear (flatBounds (pointer[0]), 57.1f, 53.5f, 1.8f, 15.0f, 0.01f, "pointer");
+}
+
+TEST_F (KnobDial, ProportionFollowsTheSliderSkew)
+{
+    // With skew 0.25, 1268.75 is 1/16 of the way linearly and exactly half-way
+    // in the slider's own mapping, so the arc ends at the top as for p = 0.5.
+    knob.slider.setNormalisableRange ({ 20.0, 20000.0, 0.0, 0.25 });
+    knob.slider.setValue (1268.75);
+    ASSERT_EQ (knob.slider.valueToProportionOfLength (1268.75), 0.5);
+
+    const auto paths = paintKnob (knob).pathsInColour (0xe600ff00);
+    ASSERT_EQ (paths.size(), 1u);
+    EXPECT_NEAR (flatBounds (paths[0]).getRight(), 58.0f + 1.8f, 0.05f);
+    EXPECT_NEAR (flatBounds (paths[0]).getY(), 73.0f - 37.0f - 1.8f, 0.05f);
+}
+
+TEST_F (KnobDial, FullArcPixelComposesGlowThenArc)
+{
+    // Straight above the centre, (58, 35) lies fully inside the track, the glow
+    // and the arc. The arc layers go over what p = 0 shows there: glow at
+    // alpha 0x2E, then the arc at 0xE6 (0x4C when disabled).
+    knob.slider.setValue (0.0);
+    const auto base = paintKnob (knob).image.getPixelAt (58, 35);
+
+    const auto over = [] (double below, double source, int alpha) { return below + (source - below) * alpha / 255.0; };
+
+    for (const bool enabled : { true, false })
+    {
+        knob.setEnabled (enabled);
+        knob.slider.setValue (1.0);
+        const auto pixel = paintKnob (knob).image.getPixelAt (58, 35);
+        const auto arcAlpha = enabled ? 0xe6 : 0x4c;
+
+        EXPECT_NEAR (pixel.getRed(), over (over (base.getRed(), 0, 0x2e), 0, arcAlpha), 3.0) << enabled;
+        EXPECT_NEAR (pixel.getGreen(), over (over (base.getGreen(), 255, 0x2e), 255, arcAlpha), 3.0) << enabled;
+        EXPECT_NEAR (pixel.getBlue(), over (over (base.getBlue(), 0, 0x2e), 0, arcAlpha), 3.0) << enabled;
+    }
+}
+
+TEST_F (KnobDial, DisabledDimsArcPointerAndTicks)
+{
+    knob.stepped = true;
+    knob.stepCount = 5;
+    knob.slider.setValue (0.5);
+
+    // Disabled through a parent counts as disabled.
+    juce::Component parent;
+    parent.addAndMakeVisible (knob);
+    parent.setEnabled (false);
+    ASSERT_FALSE (knob.isEnabled());
+
+    const auto drawing = paintKnob (knob);
+    EXPECT_TRUE (drawing.pathsInColour (0xe600ff00).empty());
+    EXPECT_EQ (drawing.pathsInColour (0x4c00ff00).size(), 1u);
+    EXPECT_EQ (drawing.pathsInColour (0x2e00ff00).size(), 1u);
+    EXPECT_TRUE (drawing.pathsInColour (0xe0ffffff).empty());
+    EXPECT_EQ (drawing.pathsInColour (0x47ffffff).size(), 1u);
+    // Five positions, every one marked, plus the closing mark.
+    EXPECT_EQ (drawing.pathsInColour (0x1a00ff00).size(), 6u);
+
+    parent.removeChildComponent (&knob);
+}
+
+//==============================================================================
+struct ExpectedTick
+{
+    double t;
+    bool isLong;
+};
+
+void expectTicks (const Drawing& drawing, const std::vector<ExpectedTick>& expected)
+{
+    const auto ticks = drawing.pathsInColour (0x4c00ff00);
+    ASSERT_EQ (ticks.size(), expected.size());
+
+    for (size_t k = 0; k < ticks.size(); ++k)
+    {
+        const auto line = measureRadialLine (ticks[k], dialCentre);
+        EXPECT_NEAR (line.angleDegrees, 132.0 + 276.0 * expected[k].t, 0.01) << "tick " << k;
+        // From 37 + 5.5 to 37 + 10 (long) or 37 + 8 (short).
+        EXPECT_NEAR (line.innerRadius, std::hypot (42.5, 0.5), 0.002) << "tick " << k;
+        EXPECT_NEAR (line.outerRadius, std::hypot (expected[k].isLong ? 47.0 : 45.0, 0.5), 0.002) << "tick " << k;
+    }
+}
+
+TEST_F (KnobTicks, SixtyOnePositionsMarkEverySecond)
+{
+    // "steps" 4..64: C = 61, D = ceil (60 / 32) = 2; long every 4D = 8
+    // positions; the loop ends with a short mark at 60, then the closing long one.
+    knob.stepped = true;
+    knob.stepCount = 61;
+
+    std::vector<ExpectedTick> expected;
+    for (int i = 0; i <= 60; i += 2)
+        expected.push_back ({ i / 60.0, i % 8 == 0 });
+    expected.push_back ({ 1.0, true });
+    ASSERT_EQ (expected.size(), 32u);
+
+    expectTicks (paintKnob (knob), expected);
+}
+
+TEST_F (KnobTicks, StrideGrowsPastThirtyThreePositions)
+{
+    knob.stepped = true;
+
+    // C = 33: D = 1, every position, long every 4th.
+    knob.stepCount = 33;
+    std::vector<ExpectedTick> everyOne;
+    for (int i = 0; i <= 32; ++i)
+        everyOne.push_back ({ i / 32.0, i % 4 == 0 });
+    everyOne.push_back ({ 1.0, true });
+    expectTicks (paintKnob (knob), everyOne);
+
+    // C = 34: D = ceil (33 / 32) = 2; i = 0, 2, ..., 32 never reaches 33.
+    knob.stepCount = 34;
+    std::vector<ExpectedTick> everySecond;
+    for (int i = 0; i <= 32; i += 2)
+        everySecond.push_back ({ i / 33.0, i % 8 == 0 });
+    everySecond.push_back ({ 1.0, true });
+    expectTicks (paintKnob (knob), everySecond);
+
+    // C = 2: both ends; 1 is not a multiple of 4, so short, then the closing mark.
+    knob.stepCount = 2;
+    expectTicks (paintKnob (knob), { { 0.0, true }, { 1.0, false }, { 1.0, true } });
+}
+
+TEST_F (KnobTicks, NoTicksUnlessSteppedWithTwoPositions)
+{
+    knob.stepCount = 61;
+    EXPECT_TRUE (paintKnob (knob).pathsInColour (0x4c00ff00).empty());
+
+    knob.stepped = true;
+    knob.stepCount = 1;
+    EXPECT_TRUE (paintKnob (knob).pathsInColour (0x4c00ff00).empty());
+}
+
+TEST_F (KnobTicks, MarksShowInThePixels)
+{
+    // Long marks reach radius 47, short ones stop at 45: at radius 46.5 only the
+    // long marks leave green. Position 8 of 61 is long, 4 is short, 1 unmarked.
+    knob.stepped = true;
+    knob.stepCount = 61;
+    const auto drawing = paintKnob (knob);
+
+    const auto greenExcessNear = [&] (double t, double radius)
+    {
+        const auto angle = (132.0 + 276.0 * t) * degreesToRadians;
+        const auto x = 58.0 + radius * std::cos (angle), y = 73.0 + radius * std::sin (angle);
+        int best = -255;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+            {
+                const auto c = drawing.image.getPixelAt ((int) std::floor (x) + dx, (int) std::floor (y) + dy);
+                best = std::max (best, (int) c.getGreen() - std::max ((int) c.getRed(), (int) c.getBlue()));
+            }
+        return best;
+    };
+    const auto greenExcessAt = [&] (double t, double radius)
+    {
+        const auto angle = (132.0 + 276.0 * t) * degreesToRadians;
+        const auto c = drawing.image.getPixelAt ((int) std::floor (58.0 + radius * std::cos (angle)),
+                                                 (int) std::floor (73.0 + radius * std::sin (angle)));
+        return (int) c.getGreen() - std::max ((int) c.getRed(), (int) c.getBlue());
+    };
+
+    EXPECT_GT (greenExcessNear (8.0 / 60.0, 46.5), 15);
+    EXPECT_GT (greenExcessNear (1.0, 46.5), 15);
+    EXPECT_LE (greenExcessAt (4.0 / 60.0, 46.8), 2);
+    EXPECT_GT (greenExcessNear (4.0 / 60.0, 43.75), 15);
+    EXPECT_LE (greenExcessAt (1.0 / 60.0, 43.75), 2);
+}
+} // namespace
