@@ -50,7 +50,8 @@ target_sources(Quillmere PRIVATE
     source/displays/EnvelopeDisplay.cpp
     source/displays/FilterDisplay.cpp
     source/displays/AboutOverlay.cpp
-    source/export/MathDisplay.cpp)
+    source/export/MathDisplay.cpp
+    source/export/MidiExport.cpp)
 
 target_include_directories(Quillmere PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")
 
