@@ -17,9 +17,11 @@ int runStateCommand (Arguments&);
 int runPatternCommand (Arguments&);
 int runRenderCommand (Arguments&);
 int runSnapshotCommand (Arguments&);
+int runExportMidiCommand (Arguments&);
 
 extern const char* const paramsHelp;
 extern const char* const stateHelp;
 extern const char* const patternHelp;
 extern const char* const renderHelp;
 extern const char* const snapshotHelp;
+extern const char* const exportMidiHelp;
