@@ -60,15 +60,20 @@ public:
 
     // The editor's copy of the precomputed pattern together with the step
     // being played.
-    struct MathDisplaySnapshot
+    // The pattern as a curve of 128 points over one cycle and a table of its steps.
+    struct PatternTables
     {
-        std::array<float, displayCurvePoints> curveValues {};
-        std::array<float, displayCurvePoints> curveGates {};
-        std::array<float, displayCurvePoints> curveVelocities {};
-        std::array<int, maximumDisplaySteps> stepNotes {};
+        std::array<float, displayCurvePoints> curveValues {};      // shaped value, -1 ... 1
+        std::array<float, displayCurvePoints> curveGates {};       // 1 where the gate is open
+        std::array<float, displayCurvePoints> curveVelocities {};  // 0.08 ... 1
+        std::array<int, maximumDisplaySteps> stepNotes {};         // -1 for a rest
         std::array<float, maximumDisplaySteps> stepVelocities {};
         std::array<float, maximumDisplaySteps> stepX {};
         std::array<float, maximumDisplaySteps> stepY {};
+    };
+
+    struct MathDisplaySnapshot : PatternTables
+    {
         float liveX = 0.0f;
         float liveY = 0.0f;
         int liveNote = -1;
@@ -252,16 +257,8 @@ public:
 
     // The pattern as the audio thread computes it, a few entries per 64
     // samples; the editor copies it through getMathDisplaySnapshot.
-    struct MathDisplayBlock
+    struct MathDisplayBlock : PatternTables
     {
-        std::array<float, displayCurvePoints> curveValues {};
-        std::array<float, displayCurvePoints> curveGates {};
-        std::array<float, displayCurvePoints> curveVelocities {};
-        std::array<int, maximumDisplaySteps> stepNotes {};
-        std::array<float, maximumDisplaySteps> stepVelocities {};
-        std::array<float, maximumDisplaySteps> stepX {};
-        std::array<float, maximumDisplaySteps> stepY {};
-
         std::uint64_t signature = 0;        // hash of every input that shapes the pattern
         int curveFillPosition = displayCurvePoints;
         int stepFillPosition = maximumDisplaySteps;

@@ -164,13 +164,7 @@ QuillmereAudioProcessor::MathDisplaySnapshot QuillmereAudioProcessor::getMathDis
     for (;;)
     {
         version = mathDisplayVersion.load (std::memory_order_acquire);
-        snapshot.curveValues = d.curveValues;
-        snapshot.curveGates = d.curveGates;
-        snapshot.curveVelocities = d.curveVelocities;
-        snapshot.stepNotes = d.stepNotes;
-        snapshot.stepVelocities = d.stepVelocities;
-        snapshot.stepX = d.stepX;
-        snapshot.stepY = d.stepY;
+        static_cast<PatternTables&> (snapshot) = d;
         snapshot.stepCount = std::clamp (d.stepCount, 0, maximumDisplaySteps);
         snapshot.rootNote = std::clamp (d.root, 0, 127);
         snapshot.family = d.family;
