@@ -17,12 +17,13 @@ juce::Point<float> pointOnDial (juce::Point<float> centre, float radius, float p
 
 juce::String signedForm (double value, const char* suffix)
 {
-    return (value > 0.0 ? "+" : "") + juce::String (value, 1) + suffix;
-}
+    // A parameter's value comes back through its normalised range and can sit
+    // a hair below zero (the detune's default reads -0.0000004); a negative
+    // value that rounds to zero reads "0.0", not "-0.0".
+    if (value < 0.0 && value > -0.05)
+        value = 0.0;
 
-juce::Colour accentWithAlpha (juce::Colour accent, juce::uint8 alpha)
-{
-    return accent.withAlpha (alpha);
+    return (value > 0.0 ? "+" : "") + juce::String (value, 1) + suffix;
 }
 } // namespace
 
@@ -155,7 +156,7 @@ void QuillmereAudioProcessorEditor::Knob::paint (juce::Graphics& g)
         const auto longOuter = arcRadius + 10.0f;
         const auto shortOuter = arcRadius + 8.0f;
 
-        g.setColour (accentWithAlpha (accentColour, static_cast<juce::uint8> (enabled ? 0x4c : 0x1a)));
+        g.setColour (accentColour.withAlpha (static_cast<juce::uint8> (enabled ? 0x4c : 0x1a)));
 
         for (int i = 0; i < stepCount; i += stride)
         {
@@ -187,9 +188,9 @@ void QuillmereAudioProcessorEditor::Knob::paint (juce::Graphics& g)
         for (int i = 1; i <= 64; ++i)
             arc.lineTo (pointOnDial (centre, arcRadius, (static_cast<float> (i) / 64.0f) * p));
 
-        g.setColour (accentWithAlpha (accentColour, 0x2e));
+        g.setColour (accentColour.withAlpha (static_cast<juce::uint8> (0x2e)));
         g.strokePath (arc, juce::PathStrokeType (7.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        g.setColour (accentWithAlpha (accentColour, static_cast<juce::uint8> (enabled ? 0xe6 : 0x4c)));
+        g.setColour (accentColour.withAlpha (static_cast<juce::uint8> (enabled ? 0xe6 : 0x4c)));
         g.strokePath (arc, juce::PathStrokeType (3.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 

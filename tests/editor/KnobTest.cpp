@@ -261,6 +261,8 @@ TEST (KnobFormat, SignedFormsCarryTheirSuffix)
     EXPECT_EQ (cents.formatValue (7.5), "+7.5 ct");
     EXPECT_EQ (cents.formatValue (-12.3), "-12.3 ct");
     EXPECT_EQ (cents.formatValue (0.0), "0.0 ct");
+    EXPECT_EQ (cents.formatValue (-0.0000004), "0.0 ct") << "the default as it comes back from the parameter";
+    EXPECT_EQ (cents.formatValue (-0.06), "-0.1 ct");
 
     Knob semitones ("ENV AMOUNT", juce::Colours::white, Kind::semitones);
     EXPECT_EQ (semitones.formatValue (12.0), "+12.0 st");
@@ -373,6 +375,10 @@ TEST (KnobLayout, CaptionDialAndValueRows)
         { 80, 100, { 0, 0, 80, 17 }, { 0, 85, 80, 15 }, { 8, 19, 64, 64 } },
         { 100, 60, { 0, 0, 100, 17 }, { 0, 45, 100, 15 }, { 38, 19, 24, 24 } },
         { 75, 91, { 0, 0, 75, 17 }, { 0, 76, 75, 15 }, { 10, 19, 55, 55 } },
+        // Even middle (68), odd side (53): 17 + 34 − 26 = 25, each half truncated alone.
+        { 61, 100, { 0, 0, 61, 17 }, { 0, 85, 61, 15 }, { 4, 25, 53, 53 } },
+        // A side of 17 from the width is raised to 18.
+        { 25, 100, { 0, 0, 25, 17 }, { 0, 85, 25, 15 }, { 3, 42, 18, 18 } },
         // The minimum: an 18 × 18 dial although there is no room for it.
         { 18, 18, { 0, 0, 18, 17 }, { 0, 17, 18, 1 }, { 0, 8, 18, 18 } },
         { 10, 40, { 0, 0, 10, 17 }, { 0, 25, 10, 15 }, { -4, 12, 18, 18 } },
