@@ -11,7 +11,8 @@ add_executable(quillmere-cli
     tools/cli/PatternCommand.cpp
     tools/cli/RenderInput.cpp
     tools/cli/RenderCommand.cpp
-    tools/cli/SnapshotCommand.cpp)
+    tools/cli/SnapshotCommand.cpp
+    tools/cli/ExportMidiCommand.cpp)
 
 target_link_libraries(quillmere-cli PRIVATE quillmere_shared)
 set_target_properties(quillmere-cli PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QUILLMERE_BIN_DIR}")

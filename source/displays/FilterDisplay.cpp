@@ -1,6 +1,231 @@
 #include "editor/PluginEditor.h"
 
-QuillmereAudioProcessorEditor::FilterDisplay::FilterDisplay (QuillmereAudioProcessor& p) : processor (p) {}
+#include <algorithm>
+#include <cmath>
 
-// Drawn in a later stage; the view already takes its place on its page.
-void QuillmereAudioProcessorEditor::FilterDisplay::paint (juce::Graphics&) {}
+namespace
+{
+constexpr float plotLeft = 40.0f;
+constexpr float plotTop = 54.0f;
+// The resonance reaches 1 at this fraction of the plot height above its bottom.
+constexpr float resonanceTravel = 0.76f;
+// The plot's full height is a response of 1.2, so a resonant peak has room.
+constexpr float responseCeiling = 1.2f;
+constexpr int curvePoints = 320;
+
+struct PlotArea
+{
+    float width, height;
+    float right() const noexcept { return plotLeft + width; }
+    float bottom() const noexcept { return plotTop + height; }
+};
+
+PlotArea plotArea (const juce::Component& c) noexcept
+{
+    return { std::max (static_cast<float> (c.getWidth()) - 80.0f, 0.0f),
+             std::max (static_cast<float> (c.getHeight()) - 108.0f, 0.0f) };
+}
+
+float rawValue (QuillmereAudioProcessor& processor, const char* id, float fallback)
+{
+    const auto* raw = processor.valueTreeState.getRawParameterValue (id);
+    return raw != nullptr ? raw->load() : fallback;
+}
+} // namespace
+
+//==============================================================================
+QuillmereAudioProcessorEditor::FilterDisplay::FilterDisplay (QuillmereAudioProcessor& p) : processor (p)
+{
+    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+}
+
+// A picture of the filter's character in the normalised cutoff space, not its
+// transfer function: a few smooth shapes that read well at any setting.
+float QuillmereAudioProcessorEditor::FilterDisplay::responseHeight (float t, float normalisedCutoff, float resonance,
+                                                                    int mode, int slope) noexcept
+{
+    const auto z = t - normalisedCutoff;
+    const auto k = slope > 0 ? 18.0f : 10.0f;
+    const auto bandWidth = 5.0f + 0.2f * k;
+    const auto notchWidth = 6.0f + 0.2f * k;
+    const auto bump = 0.42f * resonance;
+
+    float shape;
+    switch (mode)
+    {
+        case 0:  shape = 1.0f / (std::exp (k * z) + 1.0f); break;
+        case 1:  shape = std::exp (-(bandWidth * z) * (bandWidth * z)); break;
+        case 2:  shape = 1.0f - 1.0f / (std::exp (k * z) + 1.0f); break;
+        default: shape = 1.0f - 0.85f * std::exp (-(notchWidth * z) * (notchWidth * z)); break;
+    }
+
+    const auto response = shape + bump * std::exp (-(28.0f * z) * (28.0f * z));
+    return response < 0.0f ? 0.0f : std::min (response, responseCeiling) / responseCeiling;
+}
+
+// Two decimals in kHz even above 10 kHz, unlike the cutoff knob's read-out.
+juce::String QuillmereAudioProcessorEditor::FilterDisplay::formatCutoff (float hertz)
+{
+    if (hertz < 1000.0f)
+        return juce::String (juce::roundToInt (hertz)) + " Hz";
+
+    return juce::String (static_cast<double> (hertz) / 1000.0, 2) + " kHz";
+}
+
+juce::String QuillmereAudioProcessorEditor::FilterDisplay::readoutText (float cutoffHertz, float resonance)
+{
+    return "CUTOFF  " + formatCutoff (cutoffHertz) + "    RESONANCE  " + juce::String (juce::roundToInt (resonance * 100.0f)) + "%";
+}
+
+//==============================================================================
+void QuillmereAudioProcessorEditor::FilterDisplay::mouseDown (const juce::MouseEvent& event)
+{
+    dragging = true;
+
+    for (auto* id : { "filterCutoff", "filterResonance" })
+        if (auto* parameter = processor.valueTreeState.getParameter (id))
+            parameter->beginChangeGesture();
+
+    updateFromMouse (event.position);
+}
+
+void QuillmereAudioProcessorEditor::FilterDisplay::mouseDrag (const juce::MouseEvent& event)
+{
+    updateFromMouse (event.position);
+}
+
+void QuillmereAudioProcessorEditor::FilterDisplay::mouseUp (const juce::MouseEvent&)
+{
+    for (auto* id : { "filterCutoff", "filterResonance" })
+        if (auto* parameter = processor.valueTreeState.getParameter (id))
+            parameter->endChangeGesture();
+
+    dragging = false;
+    repaint();
+}
+
+void QuillmereAudioProcessorEditor::FilterDisplay::updateFromMouse (juce::Point<float> p)
+{
+    const auto plot = plotArea (*this);
+
+    // A plot without extent maps no position to a value; the drag then
+    // changes nothing.
+    if (plot.width > 0.0f && plot.height > 0.0f)
+    {
+        const auto resonance = juce::jlimit (0.0f, 1.0f, (plot.bottom() - p.y) / (resonanceTravel * plot.height));
+        // Across the plot in the parameter's normalised (skewed) space, so the
+        // frequency follows the cutoff control's own skew.
+        const auto cutoff = juce::jlimit (0.0f, 1.0f, (p.x - plotLeft) / plot.width);
+
+        if (auto* parameter = processor.valueTreeState.getParameter ("filterCutoff"))
+            parameter->setValueNotifyingHost (cutoff);
+
+        if (auto* parameter = processor.valueTreeState.getParameter ("filterResonance"))
+            parameter->setValueNotifyingHost (resonance);
+    }
+
+    repaint();
+}
+
+//==============================================================================
+void QuillmereAudioProcessorEditor::FilterDisplay::paint (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    const auto plot = plotArea (*this);
+    const juce::Rectangle<float> panel (12.0f, 12.0f, std::max (w - 24.0f, 0.0f), std::max (h - 24.0f, 0.0f));
+
+    const auto cutoff = rawValue (processor, "filterCutoff", 7600.0f);
+    const auto resonance = rawValue (processor, "filterResonance", 0.12f);
+    const auto mode = juce::roundToInt (rawValue (processor, "filterMode", 0.0f));
+    const auto slope = juce::roundToInt (rawValue (processor, "filterSlope", 1.0f));
+    const auto* cutoffParameter = processor.valueTreeState.getParameter ("filterCutoff");
+    const auto c = cutoffParameter != nullptr ? cutoffParameter->getValue() : 0.5f;
+
+    juce::ColourGradient panelFill (juce::Colour (0xff0a0e17u), 12.0f, 12.0f, juce::Colour (0xff120b17u), w - 12.0f, h - 12.0f, false);
+    panelFill.addColour (0.5, juce::Colour (0xff0c121du));
+    if (! panel.isEmpty())
+    {
+        g.setGradientFill (panelFill);
+        g.fillRoundedRectangle (panel, 18.0f);
+    }
+
+    if (plot.height > 0.0f)
+        for (int k = 0; k <= 8; ++k)
+        {
+            g.setColour (juce::Colour (k == 0 || k == 8 ? 0x17ffffffu : 0x0affffffu));
+            g.fillRect (juce::Rectangle<float> (static_cast<float> (juce::roundToInt (plotLeft + static_cast<float> (k) * plot.width / 8.0f)),
+                                                plotTop, 1.0f, plot.height));
+        }
+
+    if (plot.width > 0.0f)
+        for (int k = 0; k <= 4; ++k)
+        {
+            g.setColour (juce::Colour (k == 4 ? 0x1affffffu : 0x09ffffffu));
+            g.fillRect (juce::Rectangle<float> (plotLeft, static_cast<float> (juce::roundToInt (plotTop + static_cast<float> (k) * plot.height / 4.0f)),
+                                                plot.width, 1.0f));
+        }
+
+    // Without width the curve is a vertical line and its gradient would have
+    // coincident end points, so it is left out.
+    if (plot.width > 0.0f)
+    {
+        juce::Path curve;
+        for (int i = 0; i < curvePoints; ++i)
+        {
+            const auto t = static_cast<float> (i) / static_cast<float> (curvePoints - 1);
+            const juce::Point<float> point (plotLeft + t * plot.width,
+                                            plot.bottom() - responseHeight (t, c, resonance, mode, slope) * plot.height);
+            if (i == 0)
+                curve.startNewSubPath (point);
+            else
+                curve.lineTo (point);
+        }
+
+        const juce::PathStrokeType glowStroke (8.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+        const juce::PathStrokeType lineStroke (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+        g.setColour (juce::Colour (0x294ec2ffu));
+        g.strokePath (curve, glowStroke);
+
+        const auto middle = plotTop + plot.height / 2.0f;
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4cd2ffu), plotLeft, middle,
+                                                 juce::Colour (0xfff560beu), plot.right(), middle, false));
+        g.strokePath (curve, lineStroke);
+    }
+
+    const juce::Point<float> marker (plotLeft + c * plot.width, plot.bottom() - resonanceTravel * resonance * plot.height);
+    const auto halo = dragging ? 30.0f : 24.0f;
+    g.setColour (juce::Colour (dragging ? 0x47ff8eccu : 0x29ff8eccu));
+    g.fillEllipse (juce::Rectangle<float> (halo, halo).withCentre (marker));
+    g.setColour (juce::Colour (0xffffb8e0u));
+    g.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre (marker));
+
+    if (plot.height > 0.0f)
+    {
+        g.setColour (juce::Colour (0x6bffffffu));
+        g.fillRect (juce::Rectangle<float> (static_cast<float> (juce::roundToInt (marker.x)), plotTop, 1.0f, plot.height));
+    }
+
+    g.setFont (juce::Font (9.5f));
+    g.setColour (juce::Colour (0x57ffffffu));
+    const auto labelY = plot.bottom() + 5.0f;
+    g.drawText ("20 Hz", juce::Rectangle<float> (plotLeft - 12.0f, labelY, 48.0f, 14.0f), juce::Justification::centredLeft, true);
+    g.drawText ("200 Hz", juce::Rectangle<float> (plotLeft + 0.29f * plot.width - 24.0f, labelY, 58.0f, 14.0f), juce::Justification::centred, true);
+    g.drawText ("2 kHz", juce::Rectangle<float> (plotLeft + 0.62f * plot.width - 22.0f, labelY, 50.0f, 14.0f), juce::Justification::centred, true);
+    g.drawText ("20 kHz", juce::Rectangle<float> (plot.right() - 48.0f, labelY, 58.0f, 14.0f), juce::Justification::centredRight, true);
+
+    const auto stripWidth = std::max (w - 72.0f, 0.0f);
+    const auto stripHeight = std::min (std::max (h - 48.0f, 0.0f), 19.0f);
+
+    g.setFont (juce::Font (11.0f));
+    g.setColour (juce::Colour (0xffcad4e8u));
+    g.drawText (readoutText (cutoff, resonance), juce::Rectangle<float> (36.0f, 24.0f, stripWidth, stripHeight), juce::Justification::centredLeft, true);
+
+    g.setColour (juce::Colour (0x61ffffffu));
+    g.drawText ("DRAG HORIZONTALLY FOR CUTOFF AND VERTICALLY FOR RESONANCE",
+                juce::Rectangle<float> (36.0f, h - 24.0f - stripHeight, stripWidth, stripHeight), juce::Justification::centred, true);
+
+    g.setColour (juce::Colour (0x1affffffu));
+    g.drawRoundedRectangle (panel, 18.0f, 1.2f);
+}

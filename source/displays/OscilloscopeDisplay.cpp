@@ -1,6 +1,378 @@
 #include "editor/PluginEditor.h"
 
-QuillmereAudioProcessorEditor::OscilloscopeDisplay::OscilloscopeDisplay (QuillmereAudioProcessor& p) : processor (p) {}
+#include "editor/FormulaTexts.h"
 
-// Drawn in a later stage; the view already takes its place on its page.
-void QuillmereAudioProcessorEditor::OscilloscopeDisplay::paint (juce::Graphics&) {}
+#include <array>
+#include <cmath>
+
+// The math scope: a round phosphor screen plotting each played step's scope
+// coordinate, with a fading trail of the latest steps and a head-up display.
+// The editor's timer fills the trail and the stored snapshot; painting only
+// reads them, and the scope parameters, whose host-facing names describe what
+// they control here rather than what a signal oscilloscope would do.
+
+namespace
+{
+const juce::Colour phosphorGreen (0xff84ff8c);
+
+float readRaw (const juce::AudioProcessorValueTreeState& state, const char* id, float fallback)
+{
+    if (const auto* raw = state.getRawParameterValue (id))
+    {
+        const float value = raw->load();
+        if (std::isfinite (value))
+            return value;
+    }
+
+    return fallback;
+}
+
+// withAlpha asserts on alphas outside 0..1 although it clamps them itself;
+// clamping first keeps debug builds quiet and gives the same colour.
+juce::Colour withClampedAlpha (juce::Colour colour, float alpha)
+{
+    return colour.withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
+}
+
+juce::Colour green (float alpha)
+{
+    return withClampedAlpha (phosphorGreen, alpha);
+}
+
+// The Geometry figures that close on themselves: when the sequence wraps, the
+// trail joins the last step to the first and the figure stays whole.
+bool isClosedCurve (int family, int formula)
+{
+    if (family != 1)
+        return false;
+
+    switch (formula)
+    {
+        case 0: case 1: case 4: case 8: case 9: case 10: case 11:
+        case 12: case 13: case 14: case 16: case 18: case 19:
+            return true;
+        default:
+            return false;
+    }
+}
+
+juce::String noteReadOut (int note, int noteFormat)
+{
+    if (note < 0 || note > 127)
+        return "--";
+
+    const auto name = juce::MidiMessage::getMidiNoteName (note, true, true, 3).toUpperCase();
+
+    switch (noteFormat)
+    {
+        case 1: return name;
+        case 2: return juce::String (note) + " " + name;
+        case 3: return "HIDDEN";
+        default: return juce::String (note);
+    }
+}
+
+void fillCircle (juce::Graphics& g, juce::Point<float> centre, float diameter)
+{
+    g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
+}
+
+void drawCell (juce::Graphics& g, juce::Rectangle<float> cell, const juce::String& label, const juce::String& value)
+{
+    const float labelWidth = std::min (std::max (cell.getWidth() - 8.0f, 0.0f), 52.0f);
+    const juce::Rectangle<float> labelBox (cell.getX() + 4.0f, cell.getY(), labelWidth, cell.getHeight());
+    const juce::Rectangle<float> valueBox (labelBox.getRight() + 3.0f, cell.getY(),
+                                           std::max (cell.getWidth() - 8.0f - labelWidth - 6.0f, 0.0f), cell.getHeight());
+
+    g.setFont (juce::Font (9.5f));
+    g.setColour (juce::Colour (0x9e68cc76));
+    g.drawText (label, labelBox.toNearestInt(), juce::Justification::centredLeft, true);
+
+    g.setFont (juce::Font (12.0f));
+    g.setColour (juce::Colour (0xeb92f89c));
+    g.drawFittedText (value, valueBox.toNearestInt(), juce::Justification::centredLeft, 1, 0.86f);
+}
+} // namespace
+
+QuillmereAudioProcessorEditor::OscilloscopeDisplay::OscilloscopeDisplay (QuillmereAudioProcessor& p)
+    : snapshot (p.getMathDisplaySnapshot()), processor (p)
+{
+    // The scope page's knobs and combos sit beside the screen; the view
+    // itself is only a picture and must never swallow their clicks.
+    setInterceptsMouseClicks (false, false);
+}
+
+void QuillmereAudioProcessorEditor::OscilloscopeDisplay::paint (juce::Graphics& g)
+{
+    static const std::array<int, 5> trailLengths { 4, 8, 16, 32, 64 };
+    static const std::array<const char*, 5> trailNames { "4 POINTS", "8 POINTS", "16 POINTS", "32 POINTS", "64 POINTS" };
+    static const std::array<const char*, 3> styleNames { "LINE", "COMET", "DOTS" };
+    static const std::array<const char*, 5> scopeFamilyNames { "WAVES", "GEOMETRY", "SEQUENCES", "CHAOS", "BITWISE" };
+
+    const auto& state = processor.valueTreeState;
+    const bool enabled = readRaw (state, "scopeEnabled", 1.0f) >= 0.5f;
+    const bool live = readRaw (state, "scopeFreeze", 0.0f) < 0.5f;
+    const int noteFormat = juce::jlimit (0, 3, juce::roundToInt (readRaw (state, "scopeChannel", 0.0f)));
+    const int lengthIndex = juce::jlimit (0, 4, juce::roundToInt (readRaw (state, "scopeTimebase", 2.0f)));
+    const int style = juce::jlimit (0, 2, juce::roundToInt (readRaw (state, "scopeTriggerMode", 1.0f)));
+    const float gainValue = readRaw (state, "scopeGain", 1.0f);
+    const float gain = gainValue < 0.5f ? 0.5f : std::min (gainValue, 4.0f);
+    const float persistence = juce::jlimit (0.0f, 1.0f, readRaw (state, "scopePersistence", 0.72f));
+    const float pointSize = readRaw (state, "scopeTriggerLevel", 0.35f);
+
+    // Until the timer has copied a pattern in, the processor's own copy
+    // stands in, so a freshly opened scope already names its formula.
+    const auto shown = snapshot.stepCount >= 1 ? snapshot : processor.getMathDisplaySnapshot();
+
+    bool hasNotes = false;
+    for (int i = 0; i < juce::jlimit (1, QuillmereAudioProcessor::maximumDisplaySteps, shown.stepCount); ++i)
+        hasNotes = hasNotes || shown.stepNotes[static_cast<size_t> (i)] >= 0;
+
+    const auto width = static_cast<float> (getWidth());
+    const auto height = static_cast<float> (getHeight());
+
+    const juce::Rectangle<float> circleArea (8.0f, 85.0f, std::max (width - 16.0f, 0.0f), std::max (height - 93.0f, 0.0f));
+    const float bezelDiameter = std::min (circleArea.getWidth(), circleArea.getHeight());
+    const auto bezel = juce::Rectangle<float> (bezelDiameter, bezelDiameter).withCentre (circleArea.getCentre());
+    const auto screen = bezel.reduced (19.0f);
+    const float screenSide = std::max (bezelDiameter - 38.0f, 0.0f);
+
+    // The centre sits on a pixel's middle so that the 1-pixel axes and the
+    // centre mark stay crisp.
+    const juce::Point<float> centre (std::floor (screen.getX() + screenSide / 2.0f) + 0.5f,
+                                     std::floor (screen.getY() + screenSide / 2.0f) + 0.5f);
+    const float gridSide = std::floor (std::max (screenSide - 94.0f, 0.0f));
+    const float half = gridSide / 2.0f;
+    const juce::Rectangle<float> grid (centre.x - half, centre.y - half, gridSide, gridSide);
+
+    // A scaled coordinate beyond ±1 sticks to the grid's edge; positive y is up.
+    const auto toScreen = [&] (float x, float y)
+    {
+        return juce::Point<float> (centre.x + juce::jlimit (-1.0f, 1.0f, x * gain) * half,
+                                   centre.y - juce::jlimit (-1.0f, 1.0f, y * gain) * half);
+    };
+
+    g.setColour (juce::Colour (0xc2000000));
+    g.fillEllipse (bezel.translated (0.0f, 4.0f));
+
+    {
+        juce::ColourGradient gradient (juce::Colour (0xff323a34), bezel.getX(), bezel.getY(),
+                                       juce::Colour (0xff040805), bezel.getRight(), bezel.getBottom(), false);
+        gradient.addColour (0.3, juce::Colour (0xff181e1a));
+        gradient.addColour (0.72, juce::Colour (0xff0a0f0b));
+        g.setGradientFill (gradient);
+        g.fillEllipse (bezel);
+    }
+
+    g.setColour (juce::Colour (0x13ffffff));
+    g.drawEllipse (bezel.reduced (1.0f), 1.2f);
+    g.setColour (juce::Colour (0x2e5c7660));
+    g.drawEllipse (bezel.reduced (9.0f), 2.2f);
+
+    {
+        juce::ColourGradient gradient (juce::Colour (0xff07190c), screen.getX(), screen.getY(),
+                                       juce::Colour (0xff010602), screen.getRight(), screen.getBottom(), false);
+        gradient.addColour (0.48, juce::Colour (0xff041008));
+        g.setGradientFill (gradient);
+        g.fillEllipse (screen);
+    }
+
+    {
+        juce::Graphics::ScopedSaveState clipped (g);
+        juce::Path screenOutline;
+        screenOutline.addEllipse (screen);
+        g.reduceClipRegion (screenOutline);
+
+        if (gridSide > 0.0f)
+        {
+            const auto gridColour = [] (int j)
+            {
+                return juce::Colour (j == 0 ? 0x4c5ab268u : (j % 5 == 0 ? 0x205ab268u : 0x095ab268u));
+            };
+
+            for (int j = -10; j <= 10; ++j)
+            {
+                g.setColour (gridColour (j));
+                const auto x = static_cast<float> (juce::roundToInt (centre.x + static_cast<float> (j) * gridSide / 20.0f));
+                g.fillRect (juce::Rectangle<float> (x, grid.getY(), 1.0f, gridSide));
+            }
+
+            for (int j = -10; j <= 10; ++j)
+            {
+                g.setColour (gridColour (j));
+                const auto y = static_cast<float> (juce::roundToInt (centre.y + static_cast<float> (j) * gridSide / 20.0f));
+                g.fillRect (juce::Rectangle<float> (grid.getX(), y, gridSide, 1.0f));
+            }
+        }
+
+        g.setColour (juce::Colour (0x5284ff8c));
+        g.drawEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (centre), 1.0f);
+
+        struct TrailSample
+        {
+            int step, note;
+            juce::Point<float> position;
+            float age;
+        };
+
+        // Oldest first; an invalid entry keeps its place in the ageing so
+        // that the fade does not jump when the ring still has gaps.
+        std::array<TrailSample, trailCapacity> points {};
+        int numPoints = 0;
+        const int considered = std::min (trailLengths[static_cast<size_t> (lengthIndex)], trailCount);
+
+        for (int k = 0; k < considered; ++k)
+        {
+            const int index = ((trailHead - considered + 1 + k) % trailCapacity + trailCapacity) % trailCapacity;
+            const auto& entry = trail[static_cast<size_t> (index)];
+
+            if (! entry.valid)
+                continue;
+
+            const float age = considered == 1 ? 1.0f : static_cast<float> (k) / static_cast<float> (considered - 1);
+            points[static_cast<size_t> (numPoints++)] = { entry.step, entry.note, toScreen (entry.x, entry.y), age };
+        }
+
+        if (enabled && numPoints >= 2)
+        {
+            const float p = persistence;
+
+            if (style != 2)
+            {
+                const bool comet = style == 1;
+                const float exponent = 3.0f * (1.0f - p) + 1.35f;
+                const float fade = 0.42f * p + 0.16f;
+                const bool closesOnWrap = isClosedCurve (shown.family, shown.formula);
+
+                for (int i = 1; i < numPoints; ++i)
+                {
+                    const auto& from = points[static_cast<size_t> (i - 1)];
+                    const auto& to = points[static_cast<size_t> (i)];
+
+                    // A rest breaks the line, and so does a wrap of the
+                    // sequence unless the figure is a closed curve.
+                    if (from.note < 0 || to.note < 0 || ! (to.step > from.step || closesOnWrap))
+                        continue;
+
+                    const float a = juce::jlimit (0.0f, 1.0f, std::pow (std::max (to.age, 0.001f), exponent) * fade);
+                    const juce::Line<float> segment (from.position, to.position);
+
+                    g.setColour (green (0.045f * a));
+                    g.drawLine (segment, comet ? 10.0f : 6.0f);
+                    g.setColour (green (0.14f * a));
+                    g.drawLine (segment, 3.0f);
+                    g.setColour (green (0.52f * a));
+                    g.drawLine (segment, comet ? 1.65f : 1.15f);
+                }
+            }
+
+            const bool dots = style == 2;
+            const float exponent = 2.5f * (1.0f - p) + 1.2f;
+            const float strength = dots ? 0.46f : 0.22f;
+            const float size = dots ? 4.0f : 2.6f;
+
+            // The newest point is left to the beam spot.
+            for (int i = 0; i < numPoints - 1; ++i)
+            {
+                const auto& point = points[static_cast<size_t> (i)];
+                if (point.note < 0)
+                    continue;
+
+                const float b = std::pow (std::max (point.age, 0.001f), exponent) * strength;
+                g.setColour (green (0.1f * b));
+                fillCircle (g, point.position, 4.0f * size);
+                g.setColour (green (b));
+                fillCircle (g, point.position, size);
+            }
+        }
+
+        if (enabled && shown.liveNote >= 0)
+        {
+            const auto position = toScreen (shown.liveX, shown.liveY);
+            const float d = pointSize < 0.0f ? 5.0f : 5.0f + 5.0f * std::min (pointSize, 1.0f);
+
+            g.setColour (juce::Colour (0x0b84ff8c));
+            fillCircle (g, position, 5.2f * d);
+            g.setColour (juce::Colour (0x2484ff8c));
+            fillCircle (g, position, 2.8f * d);
+            g.setColour (juce::Colour (0xfa84ff8c));
+            fillCircle (g, position, d);
+            g.setColour (juce::Colour (0xd1ffffff));
+            fillCircle (g, position, 2.0f);
+        }
+
+        if (screenSide > 0.0f)
+        {
+            g.setColour (juce::Colour (0x0e000000));
+            for (float y = screen.getY(); y < screen.getY() + screenSide; y += 3.0f)
+                g.fillRect (juce::Rectangle<float> (screen.getX(), static_cast<float> (juce::roundToInt (y)), screenSide, 1.0f));
+        }
+    }
+
+    const float hudWidth = std::max (width - 16.0f, 0.0f) - 20.0f;
+    const float panelWidth = std::max (hudWidth, 0.0f);  // a negative width would draw a mirrored shape
+
+    g.setColour (juce::Colour (0x57000000));
+    g.fillRoundedRectangle (juce::Rectangle<float> (18.0f, 21.5f, panelWidth, 58.0f), 8.0f);
+    g.setColour (juce::Colour (0x21489e58));
+    g.fillRoundedRectangle (juce::Rectangle<float> (18.0f, 20.0f, panelWidth, 58.0f), 8.0f);
+    g.setColour (juce::Colour (0x3874e884));
+    g.drawRoundedRectangle (juce::Rectangle<float> (18.5f, 20.5f, std::max (hudWidth - 1.0f, 0.0f), 57.0f), 8.0f, 1.0f);
+
+    g.setColour (juce::Colour (0x1f74e884));
+    g.fillRect (juce::Rectangle<float> (static_cast<float> (juce::roundToInt (18.0f + hudWidth / 2.0f)), 26.0f, 1.0f, 46.0f));
+    if (18.0f + hudWidth - 8.0f > 26.0f)
+        g.fillRect (juce::Rectangle<float> (26.0f, 49.0f, hudWidth - 16.0f, 1.0f));
+
+    const float cellsWidth = std::max (hudWidth - 20.0f, 0.0f);
+    const float leftWidth = 0.58f * cellsWidth;
+    const float rightWidth = 0.42f * cellsWidth;
+    const float rightX = 28.0f + leftWidth;
+
+    const int family = juce::jlimit (0, 4, shown.family);
+    juce::String plane ("OFF");
+    if (enabled)
+    {
+        const auto& names = FormulaTexts::getFormulaNamesForFamily (family);
+        const auto formulaName = names.isEmpty() ? juce::String() : names[juce::jlimit (0, names.size() - 1, shown.formula)];
+        plane = juce::String (scopeFamilyNames[static_cast<size_t> (family)]) + " / " + formulaName.toUpperCase();
+    }
+
+    auto active = noteReadOut (shown.liveNote, noteFormat);
+    if (! live)
+        active << "  HOLD";
+
+    drawCell (g, { 28.0f, 25.0f, leftWidth, 22.0f }, "PLANE", plane);
+    drawCell (g, { rightX, 25.0f, rightWidth, 22.0f }, "TRAIL", trailNames[static_cast<size_t> (lengthIndex)]);
+    drawCell (g, { 28.0f, 49.0f, leftWidth, 22.0f }, "STYLE", styleNames[static_cast<size_t> (style)]);
+    drawCell (g, { rightX, 49.0f, rightWidth, 22.0f }, "ACTIVE", active);
+
+    g.setFont (juce::Font (8.2f));
+    g.setColour (juce::Colour (0x9470d87c));
+    g.drawText ("-1 X", juce::Rectangle<float> (grid.getX(), centre.y + 5.0f, 42.0f, 14.0f), juce::Justification::centredLeft, true);
+    g.drawText ("+1 X", juce::Rectangle<float> (grid.getRight() - 42.0f, centre.y + 5.0f, 42.0f, 14.0f), juce::Justification::centredRight, true);
+    g.drawText ("+1 Y", juce::Rectangle<float> (centre.x + 5.0f, grid.getY(), 42.0f, 14.0f), juce::Justification::centredLeft, true);
+    g.drawText ("-1 Y", juce::Rectangle<float> (centre.x + 5.0f, grid.getBottom() - 14.0f, 42.0f, 14.0f), juce::Justification::centredLeft, true);
+    g.setColour (juce::Colour (0xad94f29e));
+    g.drawText ("0,0", juce::Rectangle<float> (centre.x + 6.0f, centre.y + 5.0f, 32.0f, 14.0f), juce::Justification::centredLeft, true);
+
+    if (! enabled)
+    {
+        g.setFont (juce::Font (14.0f));
+        g.setColour (juce::Colour (0x7584f090));
+        g.drawText ("MATH SCOPE OFF", grid.toNearestInt(), juce::Justification::centred, true);
+    }
+    else if (! hasNotes)
+    {
+        g.setFont (juce::Font (13.0f));
+        g.setColour (juce::Colour (0x6b84f090));
+        g.drawText ("WAITING FOR SEQUENCE NOTES", grid.toNearestInt(), juce::Justification::centred, true);
+    }
+
+    g.setColour (juce::Colour (0x4c6ad678));
+    g.drawEllipse (screen, 1.3f);
+    g.setColour (juce::Colour (0x8f000000));
+    g.drawEllipse (screen.reduced (2.0f), 3.0f);
+    g.setColour (juce::Colour (0x09ffffff));
+    g.drawEllipse (screen.reduced (5.0f), 1.0f);
+}

@@ -1,6 +1,155 @@
 #include "editor/PluginEditor.h"
+#include "sound/OscillatorIntervals.h"
+
+#include <array>
+#include <cmath>
+
+// The two oscillators as traces over two cycles of oscillator 1. Nothing here
+// listens to the audio: the picture follows the oscillator parameters, and the
+// editor's timer turns `phase` faster the louder the output is.
+
+namespace
+{
+constexpr float plotLeft = 54.0f;
+constexpr float plotTop = 66.0f;
+constexpr int tracePoints = 320;
+
+// A missing parameter and a value a host stored as NaN or infinity both fall
+// back to the parameter's picture default.
+float readRaw (const juce::AudioProcessorValueTreeState& state, const char* id, float fallback)
+{
+    if (const auto* raw = state.getRawParameterValue (id))
+    {
+        const float value = raw->load();
+        if (std::isfinite (value))
+            return value;
+    }
+
+    return fallback;
+}
+
+// withAlpha asserts on alphas outside 0..1; its own clamping is the wanted
+// behaviour, so the value is clamped before it gets there.
+juce::Colour withClampedAlpha (juce::Colour colour, float alpha)
+{
+    return colour.withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
+}
+} // namespace
 
 QuillmereAudioProcessorEditor::SineDisplay::SineDisplay (QuillmereAudioProcessor& p) : processor (p) {}
 
-// Drawn in a later stage; the view already takes its place on its page.
-void QuillmereAudioProcessorEditor::SineDisplay::paint (juce::Graphics&) {}
+void QuillmereAudioProcessorEditor::SineDisplay::paint (juce::Graphics& g)
+{
+    const auto& state = processor.valueTreeState;
+
+    const bool osc2On = readRaw (state, "osc2Enabled", 0.0f) >= 0.5f;
+    const float balance = juce::jlimit (0.0f, 1.0f, readRaw (state, "oscBalance", 0.3f));
+    const float detune = readRaw (state, "osc2Detune", 0.0f);
+    const int interval = juce::jlimit (0, 6, juce::roundToInt (readRaw (state, "osc2Interval", 2.0f)));
+    const auto semitones = static_cast<float> (oscillator2SemitoneOffsets[static_cast<size_t> (interval)]);
+    const float ratio = std::exp2 (detune / 1200.0f + semitones / 12.0f);
+    const float mix1 = osc2On ? 1.0f - balance : 1.0f;
+
+    const auto width = static_cast<float> (getWidth());
+    const auto height = static_cast<float> (getHeight());
+    const juce::Rectangle<float> panel (12.0f, 12.0f, std::max (width - 24.0f, 0.0f), std::max (height - 24.0f, 0.0f));
+    const float pw = std::max (width - 108.0f, 0.0f);
+    const float ph = std::max (height - 132.0f, 0.0f);
+
+    {
+        juce::ColourGradient gradient (juce::Colour (0xff0a0e18), panel.getX(), panel.getY(),
+                                       juce::Colour (0xff120b17), panel.getRight(), panel.getBottom(), false);
+        gradient.addColour (0.5, juce::Colour (0xff0c121d));
+        g.setGradientFill (gradient);
+        g.fillRoundedRectangle (panel, 18.0f);
+    }
+
+    if (ph > 0.0f)
+    {
+        for (int k = 0; k <= 8; ++k)
+        {
+            const bool major = k == 0 || k == 4 || k == 8;
+            g.setColour (juce::Colour (major ? 0x1fffffffu : 0x0bffffffu));
+            const auto x = static_cast<float> (juce::roundToInt (plotLeft + static_cast<float> (k) * pw / 8.0f));
+            g.fillRect (juce::Rectangle<float> (x, plotTop, 1.0f, ph));
+        }
+    }
+
+    if (pw > 0.0f)
+    {
+        for (int k = 0; k <= 4; ++k)
+        {
+            g.setColour (juce::Colour (k == 2 ? 0x29ffffffu : 0x0dffffffu));
+            const auto y = static_cast<float> (juce::roundToInt (plotTop + static_cast<float> (k) * ph / 4.0f));
+            g.fillRect (juce::Rectangle<float> (plotLeft, y, pw, 1.0f));
+        }
+    }
+
+    g.setFont (juce::Font (9.5f));
+    g.setColour (juce::Colour (0x57ffffff));
+    g.drawText ("+1", juce::Rectangle<float> (22.0f, 59.0f, 28.0f, 14.0f), juce::Justification::centredRight, true);
+    g.drawText ("0", juce::Rectangle<float> (22.0f, 59.0f + ph / 2.0f, 28.0f, 14.0f), juce::Justification::centredRight, true);
+    g.drawText ("-1", juce::Rectangle<float> (22.0f, 59.0f + ph, 28.0f, 14.0f), juce::Justification::centredRight, true);
+    g.drawText ("0", juce::Rectangle<float> (44.0f, 71.0f + ph, 20.0f, 14.0f), juce::Justification::centred, true);
+    g.drawText (juce::CharPointer_UTF8 ("2\xcf\x80"), juce::Rectangle<float> (40.0f + pw / 2.0f, 71.0f + ph, 28.0f, 14.0f), juce::Justification::centred, true);
+    g.drawText (juce::CharPointer_UTF8 ("4\xcf\x80"), juce::Rectangle<float> (36.0f + pw, 71.0f + ph, 36.0f, 14.0f), juce::Justification::centred, true);
+
+    // Two cycles of oscillator 1 span the plot, so a trace at frequency f
+    // shows 2f cycles; its phase turns r times as fast as oscillator 1's.
+    const auto drawTrace = [&] (float frequency, juce::Colour colour, float strength, float phaseRate)
+    {
+        juce::Path path;
+        for (int i = 0; i < tracePoints; ++i)
+        {
+            const float t = static_cast<float> (i) / static_cast<float> (tracePoints - 1);
+            const float x = plotLeft + t * pw;
+            const float y = plotTop + ph / 2.0f
+                            - 0.42f * ph * std::sin (2.0f * juce::MathConstants<float>::twoPi * t * frequency + phase * phaseRate);
+
+            if (i == 0)
+                path.startNewSubPath (x, y);
+            else
+                path.lineTo (x, y);
+        }
+
+        g.setColour (withClampedAlpha (colour, 0.17f * strength));
+        g.strokePath (path, juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.setColour (withClampedAlpha (colour, strength));
+        g.strokePath (path, juce::PathStrokeType (2.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    };
+
+    drawTrace (1.0f, juce::Colour (0xff4ccaff), 0.38f * mix1 + 0.58f, 1.0f);
+
+    if (osc2On)
+        drawTrace (ratio, juce::Colour (0xfff25ad6), 0.48f * balance + 0.48f, ratio);
+
+    const juce::Rectangle<float> readoutBox (36.0f, 25.0f, std::max (width - 72.0f, 0.0f),
+                                             std::min (std::max (height - 50.0f, 0.0f), 19.0f));
+    g.setFont (juce::Font (11.0f));
+    g.setColour (juce::Colour (0xf04ccaff));
+    g.drawText ("OSC 1   1.000x   MIX " + juce::String (juce::roundToInt (mix1 * 100.0f)) + "%",
+                readoutBox, juce::Justification::centredLeft, true);
+
+    if (osc2On)
+    {
+        g.setColour (juce::Colour (0xf0f25ad6));
+        g.drawText ("OSC 2   " + juce::String (ratio, 3) + "x   MIX " + juce::String (juce::roundToInt (balance * 100.0f)) + "%",
+                    readoutBox, juce::Justification::centredRight, true);
+    }
+    else
+    {
+        g.setColour (juce::Colour (0x57f25ad6));
+        g.drawText ("OSC 2   OFF", readoutBox, juce::Justification::centredRight, true);
+    }
+
+    const float captionSpace = std::max (height - 48.0f, 0.0f);
+    const float captionHeight = std::min (captionSpace, 19.0f);
+    g.setFont (juce::Font (10.5f));
+    g.setColour (juce::Colour (0x66ffffff));
+    g.drawText ("AMPLITUDE / PHASE COORDINATE VIEW",
+                juce::Rectangle<float> (36.0f, captionSpace + 24.0f - captionHeight, std::max (width - 72.0f, 0.0f), captionHeight),
+                juce::Justification::centred, true);
+
+    g.setColour (juce::Colour (0x1affffff));
+    g.drawRoundedRectangle (panel, 18.0f, 1.2f);
+}

@@ -67,11 +67,53 @@ public:
     class MathDisplay : public juce::Component
     {
     public:
+        using Snapshot = QuillmereAudioProcessor::MathDisplaySnapshot;
+
+        // Removes export files older than a day, so that dropped files do not
+        // pile up in the temporary folder.
         explicit MathDisplay (QuillmereAudioProcessor&);
+
         void paint (juce::Graphics&) override;
+        void mouseMove (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+
+        // Writes one cycle of the snapshot's pattern as a new file in the
+        // export folder; an empty File when nothing was written.
+        juce::File createMidiExportFile (const Snapshot&) const;
+
+        // The export folder beneath the temporary folder; not created here.
+        static juce::File getMidiExportDirectory();
+
+        // The export button in component coordinates: 102 x 25 in the card's
+        // bottom-right corner.
+        juce::Rectangle<float> getExportButtonBounds() const noexcept;
+
+        // The button's label: why a drag cannot start, or what it does.
+        static juce::String getExportButtonText (const Snapshot&, bool isDragging);
+
+        bool isExportHovered() const noexcept { return hovered; }
+        bool isExportArmed() const noexcept { return armed; }
+        bool isExportDragging() const noexcept { return dragging; }
+
+        // Hands the files to the operating system's drag and drop and says
+        // whether the drag started; onFinished runs when it ends. Replaceable
+        // so that tests can follow a drag without a window system.
+        std::function<bool (const juce::StringArray& files, std::function<void()> onFinished)> startFileDrag;
 
     private:
+        void startExportDrag();
+        void repaintExportButton();
+
         QuillmereAudioProcessor& processor;
+        bool hovered = false;
+        bool armed = false;
+        bool dragging = false;
+        juce::Point<float> pressPosition;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MathDisplay)
     };
 
     // The two oscillators, animated by the output level.
@@ -119,22 +161,78 @@ public:
     class EnvelopeDisplay : public juce::Component
     {
     public:
+        // Target k >= 1 edits the k-th of "attack", "decay", "sustain", "release".
+        enum class DragTarget { none = 0, attack, decay, sustain, release };
+
+        // Pixel positions of the graph in component coordinates, and the
+        // clamped envelope values they were computed from.
+        struct GraphGeometry
+        {
+            juce::Rectangle<float> bounds, graph, labelArea;
+            float attack = 0.01f, decay = 0.35f, sustain = 0.68f, release = 0.45f;
+            float startX = 0.0f, attackX = 0.0f, decayX = 0.0f, sustainEndX = 0.0f, endX = 0.0f;
+            float bottomY = 0.0f, topY = 0.0f, sustainY = 0.0f;
+            juce::Point<float> start, peak, decayEnd, sustainEnd, end;
+        };
+
         explicit EnvelopeDisplay (QuillmereAudioProcessor&);
+        ~EnvelopeDisplay() override;
+
         void paint (juce::Graphics&) override;
+        void mouseMove (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+
+        GraphGeometry createGeometry() const;
+        DragTarget findDragTarget (juce::Point<float>, const GraphGeometry&) const;
+
+        DragTarget getHoverTarget() const noexcept { return hoverTarget; }
+        DragTarget getActiveTarget() const noexcept { return activeTarget; }
 
     private:
+        void updateDraggedParameter (juce::Point<float>);
+        void updateCursorForTarget (DragTarget);
+        void drawHandle (juce::Graphics&, const GraphGeometry&, juce::Point<float>, const char* letter, DragTarget) const;
+        void drawVoiceMarkers (juce::Graphics&, const GraphGeometry&) const;
+
         QuillmereAudioProcessor& processor;
+        juce::Colour accentColour { 0xffdce2f0 };
+        DragTarget hoverTarget = DragTarget::none;
+        DragTarget activeTarget = DragTarget::none;
+        juce::RangedAudioParameter* draggedParameter = nullptr;
+        GraphGeometry dragGeometry;
+        juce::Point<float> dragStart;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvelopeDisplay)
     };
 
-    // The filter's response curve, editable by dragging.
+    // The filter's response curve, editable by dragging: horizontal movement
+    // sets the cutoff, vertical movement the resonance.
     class FilterDisplay : public juce::Component
     {
     public:
         explicit FilterDisplay (QuillmereAudioProcessor&);
+
         void paint (juce::Graphics&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+
+        // Height of the drawn response at horizontal position t (0 ... 1 across
+        // the plot), as a fraction of the plot height.
+        static float responseHeight (float t, float normalisedCutoff, float resonance, int mode, int slope) noexcept;
+        static juce::String formatCutoff (float hertz);
+        static juce::String readoutText (float cutoffHertz, float resonance);
 
     private:
+        void updateFromMouse (juce::Point<float>);
+
         QuillmereAudioProcessor& processor;
+        bool dragging = false;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterDisplay)
     };
 
     // The about card over the whole window.
@@ -142,10 +240,20 @@ public:
     {
     public:
         explicit AboutOverlay (QuillmereAudioProcessorEditor&);
+        ~AboutOverlay() override;
+
         void paint (juce::Graphics&) override;
+        void resized() override;
+
+        juce::TextButton& getCloseButton() noexcept { return closeButton; }
 
     private:
         QuillmereAudioProcessorEditor& editor;
+        // Declared before the button, so the look-and-feel outlives it.
+        juce::SharedResourcePointer<CindralButtonLookAndFeel> buttonLookAndFeel;
+        juce::TextButton closeButton { "CLOSE" };
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutOverlay)
     };
 
     //==============================================================================

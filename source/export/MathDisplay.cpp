@@ -1,6 +1,379 @@
 #include "editor/PluginEditor.h"
+#include "export/MidiExport.h"
 
-QuillmereAudioProcessorEditor::MathDisplay::MathDisplay (QuillmereAudioProcessor& p) : processor (p) {}
+#include <algorithm>
+#include <cmath>
 
-// Drawn in a later stage; the view already takes its place on its pages.
-void QuillmereAudioProcessorEditor::MathDisplay::paint (juce::Graphics&) {}
+// The live picture of the generated pattern: title, curve with playhead,
+// gate/velocity strip, the step notes, and the export button from which the
+// pattern is dragged out as a MIDI file. Everything drawn comes from one
+// snapshot taken at the start of the paint.
+
+using MathDisplay = QuillmereAudioProcessorEditor::MathDisplay;
+
+namespace
+{
+constexpr float cardInset = 10.0f;
+constexpr float dragThreshold = 6.0f;
+
+// A computed alpha as a byte: 0 at or below 0, 255 at or above 1.
+juce::uint8 alphaByte (float alpha) noexcept
+{
+    if (! (alpha > 0.0f))
+        return 0;
+    if (alpha >= 1.0f)
+        return 255;
+    return static_cast<juce::uint8> (juce::roundToInt (alpha * 255.0f));
+}
+
+float finiteOr (float value, float fallback) noexcept
+{
+    return std::isfinite (value) ? value : fallback;
+}
+
+// Text squeezed horizontally down to minimumScale before it is shortened,
+// placed with sub-pixel precision.
+void drawFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, const juce::Font& font,
+                     juce::Justification justification, float minimumScale)
+{
+    if (area.isEmpty())
+        return;
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font, text, area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification, 1,
+                          minimumScale);
+    glyphs.draw (g);
+}
+
+struct Layout
+{
+    juce::Rectangle<float> card, content, titleRow, curve, strip, notes;
+};
+
+Layout computeLayout (juce::Rectangle<float> bounds)
+{
+    Layout l;
+    l.card = bounds.reduced (cardInset);
+    l.content = l.card.reduced (18.0f, 10.0f);
+
+    auto rest = l.content;
+    l.titleRow = rest.removeFromTop (22.0f);
+    l.notes = rest.removeFromBottom (juce::jlimit (66.0f, 98.0f, 0.36f * l.card.getHeight()));
+    rest.removeFromBottom (7.0f);
+
+    auto plot = rest.reduced (0.0f, 4.0f);
+    auto strip = plot.removeFromBottom (juce::jlimit (10.0f, 17.0f, 0.18f * plot.getHeight()));
+    plot.removeFromBottom (3.0f);
+
+    const float left = l.content.getX() + 6.0f;
+    const float width = std::max (0.0f, l.content.getWidth() - 12.0f);
+    l.curve = { left, plot.getY(), width, plot.getHeight() };
+    l.strip = { left, strip.getY(), width, strip.getHeight() };
+    return l;
+}
+
+juce::Point<float> curvePoint (const Layout& l, const MathDisplay::Snapshot& snapshot, int index)
+{
+    const float value = juce::jlimit (-1.0f, 1.0f, finiteOr (snapshot.curveValues[static_cast<size_t> (index)], 0.0f));
+    return { l.curve.getX() + static_cast<float> (index) * l.curve.getWidth() / 127.0f,
+             l.curve.getCentreY() - 0.43f * l.curve.getHeight() * value };
+}
+
+void drawCurveGrid (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    for (int k = 1; k < 8; ++k)
+    {
+        g.setColour (juce::Colour (k == 4 ? 0x17ffffffu : 0x09ffffffu));
+        const auto x = static_cast<float> (juce::roundToInt (area.getX() + area.getWidth() * static_cast<float> (k) / 8.0f));
+        g.fillRect (juce::Rectangle<float> (x, area.getY(), 1.0f, area.getHeight()));
+    }
+
+    for (int k = 1; k < 5; ++k)
+    {
+        g.setColour (juce::Colour (k == 2 ? 0x1affffffu : 0x09ffffffu));
+        const auto y = static_cast<float> (juce::roundToInt (area.getY() + area.getHeight() * static_cast<float> (k) / 5.0f));
+        g.fillRect (juce::Rectangle<float> (area.getX(), y, area.getWidth(), 1.0f));
+    }
+}
+
+void drawCurve (juce::Graphics& g, const Layout& l, const MathDisplay::Snapshot& snapshot)
+{
+    juce::Path path;
+    for (int i = 0; i < QuillmereAudioProcessor::displayCurvePoints; ++i)
+    {
+        const auto p = curvePoint (l, snapshot, i);
+        if (i == 0)
+            path.startNewSubPath (p);
+        else
+            path.lineTo (p);
+    }
+
+    g.setColour (juce::Colour (0x2e4e7effu));
+    g.strokePath (path, juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4eccffu), l.curve.getX(), l.curve.getCentreY(),
+                                             juce::Colour (0xfff654c4u), l.curve.getRight(), l.curve.getCentreY(), false));
+    g.strokePath (path, juce::PathStrokeType (2.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void drawGateStrip (juce::Graphics& g, const Layout& l, const MathDisplay::Snapshot& snapshot)
+{
+    const float barWidth = std::max (1.0f, 1.7f * l.strip.getWidth() / 128.0f);
+
+    for (int i = 0; i < QuillmereAudioProcessor::displayCurvePoints; i += 2)
+    {
+        const auto index = static_cast<size_t> (i);
+        const float v = juce::jlimit (0.0f, 1.0f, finiteOr (snapshot.curveVelocities[index], 0.0f));
+        const float height = l.strip.getHeight() * v + 1.0f;
+        const float x = l.strip.getX() + static_cast<float> (i) * l.strip.getWidth() / 127.0f;
+
+        if (snapshot.curveGates[index] < 0.5f)
+            g.setColour (juce::Colour (0x21ff6896u));
+        else
+            g.setColour (juce::Colour (static_cast<juce::uint8> (0x5c), static_cast<juce::uint8> (0xdc),
+                                       static_cast<juce::uint8> (0xbe), alphaByte (0.28f + 0.5f * v)));
+
+        g.fillRoundedRectangle ({ x, l.strip.getBottom() - height, barWidth, height }, 1.0f);
+    }
+}
+
+void drawPlayhead (juce::Graphics& g, const Layout& l, const MathDisplay::Snapshot& snapshot)
+{
+    if (snapshot.playheadCurveIndex < 0)
+        return;
+
+    const auto centre = curvePoint (l, snapshot, std::min (snapshot.playheadCurveIndex, 127));
+    g.setColour (juce::Colour (0x2bffb65cu));
+    g.fillEllipse (juce::Rectangle<float> (27.0f, 27.0f).withCentre (centre));
+    g.setColour (juce::Colour (0xffffce80u));
+    g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre (centre));
+}
+
+void drawStepGrid (juce::Graphics& g, juce::Rectangle<float> area, const MathDisplay::Snapshot& snapshot)
+{
+    const int n = juce::jlimit (1, QuillmereAudioProcessor::maximumDisplaySteps, snapshot.stepCount);
+    const int widest = std::max (8, juce::roundToInt (area.getWidth() / 24.0f));
+    const int rows = std::max (1, (n + widest - 1) / widest);
+    const int columns = std::max (1, (n + rows - 1) / rows);
+    const float cellWidth = area.getWidth() / static_cast<float> (columns);
+    const float cellHeight = area.getHeight() / static_cast<float> (rows);
+    const juce::Font font (juce::jlimit (6.2f, 8.8f, 0.58f * cellHeight));
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto cell = juce::Rectangle<float> (area.getX() + static_cast<float> (i % columns) * cellWidth,
+                                                  area.getY() + static_cast<float> (i / columns) * cellHeight,
+                                                  cellWidth, cellHeight)
+                              .reduced (1.0f);
+        const int note = snapshot.stepNotes[static_cast<size_t> (i)];
+        const bool isNote = note >= 0;
+        const bool playing = i == snapshot.liveStep;
+
+        if (playing && isNote)
+        {
+            g.setColour (juce::Colour (0x24ffbe66u));
+            g.fillRoundedRectangle (cell.expanded (2.0f, 1.0f), 5.0f);
+            g.setColour (juce::Colour (0x52ffcd7cu));
+            g.drawRoundedRectangle (cell, 4.0f, 1.2f);
+        }
+        else if (playing)
+        {
+            g.setColour (juce::Colour (0x3dff7094u));
+            g.drawRoundedRectangle (cell, 4.0f, 1.0f);
+        }
+
+        if (isNote)
+            g.setColour (juce::Colour (playing ? 0xffffda98u : 0xb8ffffffu));
+        else
+            g.setColour (juce::Colour (0x6bff7094u));
+
+        drawFittedText (g, isNote ? MidiExport::getNoteName (note).toUpperCase() : juce::String ("--"), cell, font,
+                        juce::Justification::centred, 0.65f);
+    }
+}
+
+void drawDocumentIcon (juce::Graphics& g, juce::Rectangle<float> button)
+{
+    const juce::Rectangle<float> page (button.getX() + 7.0f, button.getY() + 6.0f, 10.0f, 13.0f);
+    g.drawRoundedRectangle (page, 1.8f, 1.0f);
+    g.drawLine (page.getX() + 2.5f, page.getY() + 5.0f, page.getRight() - 2.5f, page.getY() + 5.0f, 1.0f);
+    g.drawLine (page.getX() + 2.5f, page.getY() + 8.5f, page.getRight() - 3.5f, page.getY() + 8.5f, 1.0f);
+}
+} // namespace
+
+//==============================================================================
+MathDisplay::MathDisplay (QuillmereAudioProcessor& p) : processor (p)
+{
+    startFileDrag = [this] (const juce::StringArray& files, std::function<void()> onFinished)
+    {
+        return juce::DragAndDropContainer::performExternalDragDropOfFiles (files, false, this, std::move (onFinished));
+    };
+
+    MidiExport::removeStaleExports (getMidiExportDirectory(), juce::Time::currentTimeMillis());
+}
+
+juce::Rectangle<float> MathDisplay::getExportButtonBounds() const noexcept
+{
+    return { static_cast<float> (getWidth()) - 112.0f, static_cast<float> (getHeight()) - 41.0f, 102.0f, 25.0f };
+}
+
+juce::String MathDisplay::getExportButtonText (const Snapshot& snapshot, bool isDragging)
+{
+    if (! snapshot.complete)
+        return "PREPARING";
+    if (! MidiExport::hasNotes (snapshot))
+        return "NO NOTES";
+    return isDragging ? "DROP IN DAW" : "DRAG ME";
+}
+
+void MathDisplay::paint (juce::Graphics& g)
+{
+    const auto snapshot = processor.getMathDisplaySnapshot();
+    const auto l = computeLayout (getLocalBounds().toFloat());
+
+    juce::ColourGradient cardFill (juce::Colour (0xfa090d17u), l.card.getTopLeft(), juce::Colour (0xf5120c19u),
+                                   l.card.getBottomRight(), false);
+    cardFill.addColour (0.48, juce::Colour (0xfa0c121du));
+    g.setGradientFill (cardFill);
+    g.fillRoundedRectangle (l.card, 16.0f);
+
+    g.setColour (juce::Colour (0xebc6d0e6u));
+    g.setFont (juce::Font (13.0f));
+    g.drawText (MidiExport::getFamilyName (snapshot.family).toUpperCase() + "  /  "
+                    + MidiExport::getFormulaName (snapshot.family, snapshot.formula).toUpperCase(),
+                l.titleRow, juce::Justification::centredLeft, true);
+
+    drawCurveGrid (g, l.curve);
+    drawCurve (g, l, snapshot);
+    drawGateStrip (g, l, snapshot);
+    drawPlayhead (g, l, snapshot);
+
+    g.setColour (juce::Colour (0x1affffffu));
+    g.fillRect (juce::Rectangle<float> (l.content.getX(), l.notes.getY(), l.content.getWidth(), 1.0f));
+
+    auto notes = l.notes;
+    notes.removeFromTop (4.0f);
+    const auto header = notes.removeFromTop (14.0f);
+    g.setColour (juce::Colour (0xb2aebedcu));
+    g.setFont (juce::Font (8.8f));
+    g.drawText ("SEQUENCE NOTES  /  ROOT " + MidiExport::getNoteName (snapshot.rootNote).toUpperCase(), header,
+                juce::Justification::centredLeft, true);
+
+    // The grid ends short of the export button, which shares its rows.
+    const auto button = getExportButtonBounds();
+    const float gridLeft = l.content.getX();
+    const float gridRight = std::max (button.getX() - 8.0f, 108.0f);
+    drawStepGrid (g, { gridLeft, notes.getY(), std::max (0.0f, gridRight - gridLeft), notes.getHeight() }, snapshot);
+
+    const bool available = snapshot.complete && MidiExport::hasNotes (snapshot);
+    const bool active = available && (hovered || armed || dragging);
+    const auto pick = [active, available] (juce::uint32 whenActive, juce::uint32 whenAvailable, juce::uint32 otherwise)
+    {
+        return juce::Colour (active ? whenActive : available ? whenAvailable : otherwise);
+    };
+
+    g.setColour (juce::Colour (0x6b000000u));
+    g.fillRoundedRectangle (button.translated (0.0f, 1.5f), 7.0f);
+
+    juce::ColourGradient body (pick (0x405fcde2u, 0x215fcde2u, 0x06ffffffu), button.getTopLeft(),
+                               juce::Colour (0xfa070b12u), button.getBottomRight(), false);
+    body.addColour (0.5, juce::Colour (0xfa0e161eu));
+    g.setGradientFill (body);
+    g.fillRoundedRectangle (button, 7.0f);
+
+    g.setColour (pick (0xe65fcde2u, 0x855fcde2u, 0x1affffffu));
+    g.drawRoundedRectangle (button.reduced (0.5f), 7.0f, active ? 1.4f : 1.0f);
+
+    g.setColour (pick (0xf25fcde2u, 0xad5fcde2u, 0x33ffffffu));
+    drawDocumentIcon (g, button);
+
+    g.setColour (pick (0xf5ffffffu, 0xc7ffffffu, 0x47ffffffu));
+    drawFittedText (g, getExportButtonText (snapshot, dragging),
+                    { button.getX() + 24.0f, button.getY() + 1.0f, 74.0f, 23.0f },
+                    juce::Font (8.5f, juce::Font::bold), juce::Justification::centred, 0.72f);
+
+    g.setColour (juce::Colour (0x1affffffu));
+    g.drawRoundedRectangle (l.card, 16.0f, 1.2f);
+}
+
+//==============================================================================
+void MathDisplay::repaintExportButton()
+{
+    repaint (getExportButtonBounds().expanded (3.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+}
+
+void MathDisplay::mouseMove (const juce::MouseEvent& e)
+{
+    const bool over = getExportButtonBounds().contains (e.position);
+    if (over == hovered)
+        return;
+
+    hovered = over;
+    setMouseCursor (over ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    repaintExportButton();
+}
+
+void MathDisplay::mouseExit (const juce::MouseEvent&)
+{
+    hovered = false;
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+    repaintExportButton();
+}
+
+void MathDisplay::mouseDown (const juce::MouseEvent& e)
+{
+    pressPosition = e.position;
+    armed = getExportButtonBounds().contains (e.position) && MidiExport::canExport (processor.getMathDisplaySnapshot());
+    repaintExportButton();
+}
+
+void MathDisplay::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! armed || dragging)
+        return;
+
+    if (e.position.getDistanceFrom (pressPosition) < dragThreshold)
+        return;
+
+    startExportDrag();
+    repaintExportButton();
+}
+
+void MathDisplay::mouseUp (const juce::MouseEvent&)
+{
+    armed = false;
+    repaintExportButton();
+}
+
+void MathDisplay::startExportDrag()
+{
+    armed = false;
+    dragging = false;
+
+    const auto file = createMidiExportFile (processor.getMathDisplaySnapshot());
+    if (file == juce::File() || ! file.existsAsFile())
+        return;
+
+    // The drag can outlive the view (the editor may close while the user is
+    // still dragging), so the callback holds only a weak reference.
+    juce::Component::SafePointer<MathDisplay> view (this);
+    auto onFinished = [view]
+    {
+        if (auto* v = view.getComponent())
+        {
+            v->dragging = false;
+            v->repaintExportButton();
+        }
+    };
+
+    // Set before the start, so that a drag that ends before the start returns
+    // (some platforms run it modally) is not left marked as running.
+    dragging = true;
+    const bool started = startFileDrag != nullptr && startFileDrag ({ file.getFullPathName() }, std::move (onFinished));
+
+    if (! started)
+    {
+        dragging = false;
+        file.deleteFile();
+    }
+}

@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "sound/OscillatorIntervals.h"
 
 #include <algorithm>
 #include <array>
@@ -15,10 +16,6 @@ namespace
 // Leaves headroom for a handful of loud voices before the polyphony gain and
 // the output stage take over.
 constexpr float voiceOutputScale = 0.34f;
-
-// Semitones of oscillator 2 above oscillator 1, in the order of "osc2Interval":
-// "-2 Oct", "-1 Oct", "Unison", "+5th", "+1 Oct", "+12th", "+2 Oct".
-constexpr std::array<int, 7> oscillator2SemitoneOffsets { -24, -12, 0, 7, 12, 19, 24 };
 
 constexpr double referenceFrequency = 440.0;
 constexpr double referenceNote = 69.0;

@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "support/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,52 +20,6 @@ using Kind = Knob::ValueKind;
 
 constexpr double degreesToRadians = 3.141592653589793 / 180.0;
 
-class RecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
-{
-public:
-    struct Shape
-    {
-        juce::FillType fill;
-        juce::Path path;
-    };
-
-    explicit RecordingRenderer (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
-
-    void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override
-    {
-        juce::Path placed (path);
-        placed.applyTransform (transform);
-        shapes.push_back ({ stack->fillType, placed });
-        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
-    }
-
-    void fillRect (const juce::Rectangle<float>& area) override
-    {
-        juce::Path outline;
-        outline.addRectangle (area);
-        shapes.push_back ({ stack->fillType, outline });
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect (area);
-    }
-
-    void fillRect (const juce::Rectangle<int>& area, bool replaceExistingContents) override
-    {
-        juce::Path outline;
-        outline.addRectangle (area.toFloat());
-        shapes.push_back ({ stack->fillType, outline });
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect (area, replaceExistingContents);
-    }
-
-    void fillRectList (const juce::RectangleList<float>& list) override
-    {
-        juce::Path outline;
-        for (const auto& area : list)
-            outline.addRectangle (area);
-        shapes.push_back ({ stack->fillType, outline });
-        juce::LowLevelGraphicsSoftwareRenderer::fillRectList (list);
-    }
-
-    std::vector<Shape> shapes;
-};
 
 struct Drawing
 {

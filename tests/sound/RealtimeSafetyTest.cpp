@@ -15,7 +15,7 @@ namespace
 thread_local bool countingAllocations = false;
 std::atomic<int> allocationsWhileCounting { 0 };
 
-void noteAllocation() noexcept
+[[maybe_unused]] void noteAllocation() noexcept
 {
     if (countingAllocations)
         allocationsWhileCounting.fetch_add (1, std::memory_order_relaxed);
@@ -28,6 +28,9 @@ struct CountAllocationsInScope
 };
 } // namespace
 
+// Sanitizer builds bring their own allocator, whose free() must not be handed
+// blocks from glibc's; there the allocation counting is left out and its tests skip.
+#if ! QUILLMERE_SANITIZED
 extern "C" void* __libc_malloc (size_t);
 extern "C" void* __libc_calloc (size_t, size_t);
 extern "C" void* __libc_realloc (void*, size_t);
@@ -63,6 +66,7 @@ void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, size_t) noexcept { std::free (p); }
+#endif
 
 struct RealtimeSafety : BlockRunner
 {
@@ -101,6 +105,9 @@ struct RealtimeSafety : BlockRunner
 
 TEST_F (RealtimeSafety, ProcessBlockNeverAllocates)
 {
+#if QUILLMERE_SANITIZED
+    GTEST_SKIP() << "allocations are not counted under sanitizers";
+#endif
     const int blockSizes[] = { 1, 7, 64, 333, 512, 1024, 4096, 8192 };
 
     for (const double rate : { 44100.0, 96000.0 })
@@ -133,6 +140,9 @@ TEST_F (RealtimeSafety, ProcessBlockNeverAllocates)
 
 TEST_F (RealtimeSafety, TheCounterSeesAllocations)
 {
+#if QUILLMERE_SANITIZED
+    GTEST_SKIP() << "allocations are not counted under sanitizers";
+#endif
     // The instrument under test must be able to fail.
     allocationsWhileCounting = 0;
     {

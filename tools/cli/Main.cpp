@@ -17,6 +17,7 @@ const std::array commands {
     Command { "state", "write or inspect a saved-state block", stateHelp, runStateCommand },
     Command { "pattern", "print one cycle of the pattern as CSV or JSON", patternHelp, runPatternCommand },
     Command { "render", "play notes through the instrument into a WAV file", renderHelp, runRenderCommand },
+    Command { "export-midi", "write the pattern as a standard MIDI file, as the drag does", exportMidiHelp, runExportMidiCommand },
     Command { "snapshot", "picture of an editor page as PNG (needs an X display)", snapshotHelp, runSnapshotCommand },
 };
 

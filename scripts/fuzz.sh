@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets in build-fuzz (clang; ASan, UBSan and coverage
+# instrumentation on everything, including the plug-in's shared code) and runs
+# each for a bounded time, seeded with the committed corpus.
+#
+#   scripts/fuzz.sh              60 s per fuzzer
+#   scripts/fuzz.sh 600          600 s per fuzzer
+#   scripts/fuzz.sh --no-build N run only (what the fuzz-long target does)
+#
+# The committed seeds are copied into a scratch corpus under build-fuzz/corpus,
+# which keeps growing from run to run; the repository is never written. Any
+# crash, sanitizer report, timeout or memory blow-up makes the script exit
+# non-zero and leaves the input under build-fuzz/crashes/<fuzzer>/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+build=1
+seconds=60
+for argument in "$@"; do
+    case "$argument" in
+        --no-build) build=0 ;;
+        ''|*[!0-9]*) echo "usage: $0 [--no-build] [SECONDS_PER_FUZZER]" >&2; exit 2 ;;
+        *) seconds="$argument" ;;
+    esac
+done
+
+build_dir="${QUILLMERE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+fuzzers=(state midi)
+
+if [ "$build" -eq 1 ]; then
+    start=$(date +%s)
+    # Only the fuzzers are built, so the format juce_add_plugin insists on is
+    # never compiled; VST3 is the one with the least configure work.
+    CC=clang CXX=clang++ nice -n 10 cmake -S "$root" -B "$build_dir" -G Ninja \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DQUILLMERE_BUILD_FUZZERS=ON \
+        -DQUILLMERE_FORMATS=VST3 \
+        -DQUILLMERE_BUILD_TESTS=OFF
+    nice -n 10 cmake --build "$build_dir" --target "${fuzzers[@]/#/quillmere-}"
+    echo "fuzz.sh: build took $(( $(date +%s) - start )) s"
+fi
+
+# Leaks found at exit are reported too; UBSan prints the stack of what it finds.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:allocator_may_return_null=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+
+failed=()
+for name in "${fuzzers[@]}"; do
+    binary="$build_dir/bin/quillmere-$name-fuzzer"
+    corpus="$build_dir/corpus/$name"
+    crashes="$build_dir/crashes/$name"
+    log="$build_dir/fuzz-$name.log"
+    mkdir -p "$corpus" "$crashes"
+    cp -f "$root/tests/fuzz/corpus/$name"/* "$corpus/"
+
+    echo "fuzz.sh: $name for $seconds s (corpus $corpus, log $log)"
+    start=$(date +%s)
+    # -timeout: one input may take at most 10 s (a processor is built and
+    # renders a block per input); -rss_limit_mb / -malloc_limit_mb: a whole run
+    # stays under 2 GB and no single allocation exceeds 256 MB.
+    status=0
+    nice -n 10 "$binary" "$corpus" \
+        -max_total_time="$seconds" \
+        -timeout=10 \
+        -rss_limit_mb=2048 \
+        -malloc_limit_mb=256 \
+        -artifact_prefix="$crashes/" \
+        -print_final_stats=1 \
+        > "$log" 2>&1 || status=$?
+    tail -n 15 "$log" | grep -E "^(stat::|#[0-9]+ *DONE|Done|==)" || true
+    echo "fuzz.sh: $name ran $(( $(date +%s) - start )) s, exit status $status"
+
+    if [ "$status" -ne 0 ]; then
+        failed+=("$name")
+        grep -E "ERROR|SUMMARY|fuzzer:|runtime error|Test unit written" "$log" | head -n 20 >&2 || true
+        echo "fuzz.sh: $name failed; input kept in $crashes, full report in $log" >&2
+    fi
+done
+
+if [ "${#failed[@]}" -ne 0 ]; then
+    echo "fuzz.sh: FAILED: ${failed[*]}" >&2
+    exit 1
+fi
+echo "fuzz.sh: no crash in ${fuzzers[*]}"

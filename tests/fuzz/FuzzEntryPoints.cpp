@@ -1,0 +1,128 @@
+#include "FuzzEntryPoints.h"
+
+#include "../../tools/cli/CliError.h"
+#include "../../tools/cli/RenderInput.h"
+#include "core/PluginProcessor.h"
+#include "core/SavedState.h"
+
+#include <climits>
+#include <cmath>
+
+namespace
+{
+// Every parameter in its own units (what a saved state stores) and as the
+// normalised value a host sees; both must be finite, the normalised one in 0 ... 1.
+juce::String checkParameters (QuillmereAudioProcessor& processor, const char* when)
+{
+    for (auto* each : processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
+        if (parameter == nullptr)
+            return juce::String ("a parameter is not a ranged parameter ") + when;
+
+        const auto id = parameter->getParameterID();
+        const float raw = processor.valueTreeState.getRawParameterValue (id)->load();
+        const float normalised = parameter->getValue();
+        const auto& range = parameter->getNormalisableRange();
+
+        if (! std::isfinite (raw) || ! std::isfinite (normalised))
+            return "parameter " + id + " is not finite " + when + " (value " + juce::String (raw) + ", normalised " + juce::String (normalised) + ")";
+
+        if (normalised < 0.0f || normalised > 1.0f || raw < range.start || raw > range.end)
+            return "parameter " + id + " is out of range " + when + " (value " + juce::String (raw) + ", normalised " + juce::String (normalised) + ")";
+    }
+
+    return {};
+}
+
+std::vector<float> rawValues (QuillmereAudioProcessor& processor)
+{
+    std::vector<float> values;
+    for (auto* each : processor.getParameters())
+        values.push_back (dynamic_cast<juce::RangedAudioParameter&> (*each).getValue());
+    return values;
+}
+
+// One block as a host plays it right after loading a project: a key is held,
+// so the sequencer, the voices and the effects all run with the restored values.
+juce::String checkOneBlock (QuillmereAudioProcessor& processor)
+{
+    constexpr int blockSize = 512;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 67, static_cast<juce::uint8> (127)), blockSize / 2);
+
+    processor.processBlock (buffer, midi);
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            if (const float sample = buffer.getSample (channel, i); ! std::isfinite (sample) || std::abs (sample) > 64.0f)
+                return "the block after the restore holds sample " + juce::String (sample) + " at " + juce::String (i);
+
+    return {};
+}
+} // namespace
+
+juce::String checkStateBlock (const void* data, size_t size)
+{
+    // A host hands the block over with an int size.
+    const int sizeInBytes = static_cast<int> (std::min<size_t> (size, INT_MAX));
+
+    QuillmereAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    processor.setStateInformation (data, sizeInBytes);
+
+    if (auto problem = checkParameters (processor, "after the restore"); problem.isNotEmpty())
+        return problem;
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    const auto reading = readStateBlock (saved.getData(), static_cast<int> (saved.getSize()), "PARAMETERS");
+    if (reading.xml == nullptr)
+        return "the state saved after the restore is refused: " + reading.problem;
+
+    if (reading.xml->getTagName() != "PARAMETERS" || reading.xml->getNumChildElements() != processor.getParameters().size())
+        return "the state saved after the restore has root <" + reading.xml->getTagName() + "> with "
+               + juce::String (reading.xml->getNumChildElements()) + " children";
+
+    // The saved block is what the host stores: restoring it elsewhere must give
+    // the same parameters.
+    QuillmereAudioProcessor second;
+    second.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    if (rawValues (second) != rawValues (processor))
+        return "restoring the saved state does not reproduce the parameters";
+
+    return checkOneBlock (processor);
+}
+
+juce::String checkMidiFile (const void* data, size_t size)
+{
+    std::vector<TimedMidiEvent> events;
+
+    try
+    {
+        events = readMidiFileEvents (data, size);
+    }
+    catch (const CliError&)
+    {
+        return {};  // refused with a message, as the tool reports it
+    }
+
+    double previous = 0.0;
+    for (const auto& event : events)
+    {
+        if (! std::isfinite (event.seconds) || event.seconds < previous)
+            return "event at " + juce::String (event.seconds, 9) + " s after one at " + juce::String (previous, 9) + " s";
+
+        const auto& message = event.message;
+        if (! (message.isNoteOnOrOff() || message.isController() || message.isPitchWheel()))
+            return "an unwanted event was returned: " + message.getDescription();
+
+        previous = event.seconds;
+    }
+
+    return {};
+}

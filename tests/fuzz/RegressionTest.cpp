@@ -1,0 +1,54 @@
+#include "fuzz/FuzzEntryPoints.h"
+
+#include <gtest/gtest.h>
+
+// Every input that once made a fuzzer fail (regressions/) and every seed
+// (corpus/) goes through the fuzzers' own entry points, so that a fixed crash
+// stays fixed in the ordinary test build too.
+namespace
+{
+juce::File fuzzFolder()
+{
+#ifdef QUILLMERE_FUZZ_DATA_DIR
+    return juce::File (QUILLMERE_FUZZ_DATA_DIR);
+#else
+    return juce::File (__FILE__).getParentDirectory();
+#endif
+}
+
+juce::Array<juce::File> inputsFor (const juce::String& fuzzer)
+{
+    juce::Array<juce::File> inputs;
+    for (const auto* kind : { "regressions", "corpus" })
+    {
+        auto files = fuzzFolder().getChildFile (kind).getChildFile (fuzzer).findChildFiles (juce::File::findFiles, false);
+        files.sort();
+        inputs.addArray (files);
+    }
+    return inputs;
+}
+
+void replay (const juce::String& fuzzer, juce::String (*check) (const void*, size_t))
+{
+    const auto inputs = inputsFor (fuzzer);
+    ASSERT_FALSE (inputs.isEmpty()) << "no inputs for the " << fuzzer << " fuzzer under " << fuzzFolder().getFullPathName();
+
+    for (const auto& input : inputs)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (input.loadFileAsData (bytes)) << input.getFullPathName();
+        const auto problem = check (bytes.getData(), bytes.getSize());
+        EXPECT_TRUE (problem.isEmpty()) << input.getFullPathName() << ": " << problem;
+    }
+}
+} // namespace
+
+TEST (FuzzRegressions, StateBlocks)
+{
+    replay ("state", checkStateBlock);
+}
+
+TEST (FuzzRegressions, MidiFiles)
+{
+    replay ("midi", checkMidiFile);
+}

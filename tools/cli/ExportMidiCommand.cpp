@@ -1,0 +1,114 @@
+#include "Commands.h"
+
+#include "CliError.h"
+#include "ProcessorSetup.h"
+
+#include "core/PluginProcessor.h"
+#include "export/MidiExport.h"
+
+#include <algorithm>
+#include <iostream>
+
+const char* const exportMidiHelp =
+    "usage: quillmere-cli export-midi [--root N] [-o FILE.mid] [--state FILE] [--set ID=VALUE ...]\n"
+    "\n"
+    "Lets the instrument compute the pattern its editor shows, then writes one cycle\n"
+    "of it as a standard MIDI file: the same bytes that dragging the editor's export\n"
+    "button writes (format 0, one track, 960 ticks per quarter note, no tempo).\n"
+    "  --root N          the note the pattern is transposed to, as if that key were\n"
+    "                    held (0 to 127, default 60)\n"
+    "  -o, --output FILE the file to write; without it the file goes into the\n"
+    "                    export folder under the name a drag gives it (numbered\n"
+    "                    when taken), and its path is printed\n"
+    "%PROCESSOR_OPTIONS%"
+    "\n"
+    "A pattern whose steps are all rests has nothing to export (exit code 1).\n";
+
+namespace
+{
+int parseRoot (const std::optional<juce::String>& text)
+{
+    if (! text)
+        return 60;
+
+    const auto trimmed = text->trim();
+    if (! trimmed.containsOnly ("0123456789") || trimmed.isEmpty() || trimmed.length() > 3 || trimmed.getIntValue() > 127)
+        throw UsageError (("invalid --root '" + *text + "': expected a note number from 0 to 127").toStdString());
+
+    return trimmed.getIntValue();
+}
+
+// Plays silent blocks until the pattern for `root` is computed, as a host
+// would while the editor waits for it.
+QuillmereAudioProcessor::MathDisplaySnapshot computePattern (QuillmereAudioProcessor& processor, int root)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    // A 128-step pattern at this block size needs 4 blocks; far more is a fault.
+    constexpr int maximumBlocks = 1000;
+
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.rootNote = root;
+    processor.prepareToPlay (sampleRate, blockSize);
+    processor.rootNote = root;
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < maximumBlocks; ++block)
+    {
+        const auto snapshot = processor.getMathDisplaySnapshot();
+        if (snapshot.complete && snapshot.rootNote == root)
+            return snapshot;
+
+        const juce::ScopedLock audioLock (processor.getCallbackLock());
+        processor.processBlock (buffer, midi);
+    }
+
+    throw CliError ("the instrument did not finish computing the pattern");
+}
+
+int countNotes (const QuillmereAudioProcessor::MathDisplaySnapshot& snapshot)
+{
+    const auto count = MidiExport::getExportStepCount (snapshot);
+    return static_cast<int> (std::count_if (snapshot.stepNotes.begin(), snapshot.stepNotes.begin() + count,
+                                            [] (int note) { return note >= 0; }));
+}
+} // namespace
+
+int runExportMidiCommand (Arguments& arguments)
+{
+    auto output = arguments.takeValue ("-o");
+    if (! output)
+        output = arguments.takeValue ("--output");
+
+    const int root = parseRoot (arguments.takeValue ("--root"));
+    const auto options = takeProcessorOptions (arguments);
+    arguments.expectNoneLeft();
+
+    auto processor = createConfiguredProcessor (options);
+    const auto snapshot = computePattern (*processor, root);
+
+    if (! MidiExport::canExport (snapshot))
+        throw CliError ("every step of the pattern is a rest; there is nothing to export");
+
+    if (output)
+    {
+        const auto data = MidiExport::createMidiFileData (snapshot);
+        const auto target = fileFromArgument (*output);
+        writeFileOrThrow (target, data.getData(), data.getSize());
+
+        std::cout << "wrote " << target.getFullPathName() << ": " << MidiExport::getTrackName (snapshot) << ", "
+                  << MidiExport::getExportStepCount (snapshot) << " steps, " << countNotes (snapshot) << " notes"
+                  << std::endl;
+        return 0;
+    }
+
+    const auto folder = MidiExport::getExportDirectory();
+    const auto file = MidiExport::writeExportFile (snapshot, folder);
+    if (file == juce::File())
+        throw CliError (("cannot write into the export folder '" + folder.getFullPathName() + "'").toStdString());
+
+    std::cout << file.getFullPathName() << std::endl;
+    return 0;
+}
