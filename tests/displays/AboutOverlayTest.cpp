@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "support/Drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -22,79 +23,10 @@ const char* const description =
     "families. Independent pitch, gate and velocity mapping drives two pure sine oscillators through a clean TPT "
     "filter, tempo-synchronised delay and reverb. No hidden layers and no random preset generator.";
 
-class RecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
-{
-public:
-    struct Shape
-    {
-        juce::FillType fill;
-        juce::Path path;
-    };
-
-    struct Glyph
-    {
-        int index;
-        float height;
-        juce::uint32 colour;
-        juce::Point<float> position;
-    };
-
-    explicit RecordingRenderer (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
-
-    void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override
-    {
-        juce::Path placed (path);
-        placed.applyTransform (transform);
-        shapes.push_back ({ stack->fillType, placed });
-        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
-    }
-
-    void fillRect (const juce::Rectangle<int>& area, bool replace) override
-    {
-        juce::Path outline;
-        outline.addRectangle (area.toFloat());
-        shapes.push_back ({ stack->fillType, outline });
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect (area, replace);
-    }
-
-    void drawGlyph (int glyph, const juce::AffineTransform& transform) override
-    {
-        glyphs.push_back ({ glyph, getFont().getHeight(), stack->fillType.colour.getARGB(),
-                            { transform.getTranslationX(), transform.getTranslationY() } });
-        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, transform);
-    }
-
-    std::vector<Shape> shapes;
-    std::vector<Glyph> glyphs;
-};
-
-struct Drawing
-{
-    juce::Image image;
-    std::vector<RecordingRenderer::Shape> shapes;
-    std::vector<RecordingRenderer::Glyph> glyphs;
-
-    std::vector<RecordingRenderer::Glyph> glyphsInColour (juce::uint32 argb) const
-    {
-        std::vector<RecordingRenderer::Glyph> result;
-        for (const auto& glyph : glyphs)
-            if (glyph.colour == argb)
-                result.push_back (glyph);
-        return result;
-    }
-};
-
 Drawing paintOverlay (juce::Component& overlay)
 {
-    Drawing drawing { juce::Image (juce::Image::ARGB, overlay.getWidth(), overlay.getHeight(), true), {}, {} };
-    RecordingRenderer renderer (drawing.image);
-    {
-        juce::Graphics g (renderer);
-        overlay.paint (g);
-    }
-    drawing.shapes = renderer.shapes;
-    drawing.glyphs = renderer.glyphs;
-    return drawing;
+    return recordDrawing (juce::Image (juce::Image::ARGB, overlay.getWidth(), overlay.getHeight(), true),
+                          [&] (juce::Graphics& g) { overlay.paint (g); });
 }
 
 std::vector<int> glyphsOf (const juce::String& text, float height)
@@ -109,14 +41,6 @@ std::vector<int> glyphsOf (const juce::String& text, float height)
     for (int i = 0; i < glyphs.size() && i < text.length(); ++i)
         if (! juce::CharacterFunctions::isWhitespace (text[i]))
             result.push_back (glyphs[i]);
-    return result;
-}
-
-std::vector<int> indicesOf (const std::vector<RecordingRenderer::Glyph>& glyphs)
-{
-    std::vector<int> result;
-    for (const auto& glyph : glyphs)
-        result.push_back (glyph.index);
     return result;
 }
 

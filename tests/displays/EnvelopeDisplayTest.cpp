@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "support/Drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -39,99 +40,10 @@ constexpr juce::uint32 accent = 0xffdce2f0;
 
 juce::uint32 withAlpha (juce::uint32 rgb, juce::uint32 alpha) { return (alpha << 24) | (rgb & 0x00ffffffu); }
 
-// Keeps every filled shape with its fill and every glyph with its font and
-// colour, while still rendering into the image.
-class RecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
-{
-public:
-    struct Shape
-    {
-        juce::FillType fill;
-        juce::Path path;
-    };
-
-    struct Glyph
-    {
-        int index;
-        float height;
-        juce::uint32 colour;
-        juce::Point<float> position;
-    };
-
-    explicit RecordingRenderer (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
-
-    void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override
-    {
-        juce::Path placed (path);
-        placed.applyTransform (transform);
-        shapes.push_back ({ stack->fillType, placed });
-        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
-    }
-
-    void fillRect (const juce::Rectangle<float>& area) override
-    {
-        juce::Path outline;
-        outline.addRectangle (area);
-        shapes.push_back ({ stack->fillType, outline });
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect (area);
-    }
-
-    void fillRect (const juce::Rectangle<int>& area, bool replace) override
-    {
-        juce::Path outline;
-        outline.addRectangle (area.toFloat());
-        shapes.push_back ({ stack->fillType, outline });
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect (area, replace);
-    }
-
-    void drawGlyph (int glyph, const juce::AffineTransform& transform) override
-    {
-        glyphs.push_back ({ glyph, getFont().getHeight(), stack->fillType.colour.getARGB(),
-                            { transform.getTranslationX(), transform.getTranslationY() } });
-        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, transform);
-    }
-
-    std::vector<Shape> shapes;
-    std::vector<Glyph> glyphs;
-};
-
-struct Drawing
-{
-    juce::Image image;
-    std::vector<RecordingRenderer::Shape> shapes;
-    std::vector<RecordingRenderer::Glyph> glyphs;
-
-    std::vector<juce::Rectangle<float>> boundsInColour (juce::uint32 argb) const
-    {
-        std::vector<juce::Rectangle<float>> result;
-        for (const auto& shape : shapes)
-            if (shape.fill.isColour() && shape.fill.colour.getARGB() == argb)
-                result.push_back (shape.path.getBounds());
-        return result;
-    }
-
-    // The glyphs drawn in one colour, in drawing order.
-    std::vector<int> glyphIndicesInColour (juce::uint32 argb) const
-    {
-        std::vector<int> result;
-        for (const auto& glyph : glyphs)
-            if (glyph.colour == argb)
-                result.push_back (glyph.index);
-        return result;
-    }
-};
-
 Drawing paintView (juce::Component& view)
 {
-    Drawing drawing { juce::Image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true), {}, {} };
-    RecordingRenderer renderer (drawing.image);
-    {
-        juce::Graphics g (renderer);
-        view.paint (g);
-    }
-    drawing.shapes = renderer.shapes;
-    drawing.glyphs = renderer.glyphs;
-    return drawing;
+    return recordDrawing (juce::Image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true),
+                          [&] (juce::Graphics& g) { view.paint (g); });
 }
 
 // The glyphs a text should produce in the given font, blanks left out (they
@@ -519,7 +431,7 @@ TEST_F (EnvelopeDisplayTest, PaintsPanelGridCurveAndCaption)
 
     // The letters sit in 24-wide boxes centred under their handles, 2 px below the graph.
     for (const auto& glyph : drawing.glyphs)
-        if (glyph.colour == 0x85ffffff)
+        if (glyph.colour.getARGB() == 0x85ffffff)
         {
             EXPECT_FLOAT_EQ (glyph.height, 9.8f);
             EXPECT_GT (glyph.position.y, 219.5f);

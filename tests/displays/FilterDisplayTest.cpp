@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "support/Drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -19,114 +20,28 @@ using FilterDisplay = QuillmereAudioProcessorEditor::FilterDisplay;
 
 constexpr float plotBottom = 278.0f;
 
-class RecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
-{
-public:
-    struct Shape
-    {
-        juce::FillType fill;
-        juce::Path path;
-    };
-
-    struct Glyph
-    {
-        int index;
-        float height;
-        juce::uint32 colour;
-        juce::Point<float> position;
-    };
-
-    explicit RecordingRenderer (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
-
-    void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override
-    {
-        juce::Path placed (path);
-        placed.applyTransform (transform);
-        shapes.push_back ({ stack->fillType, placed });
-        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
-    }
-
-    void fillRect (const juce::Rectangle<float>& area) override
-    {
-        juce::Path outline;
-        outline.addRectangle (area);
-        shapes.push_back ({ stack->fillType, outline });
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect (area);
-    }
-
-    void fillRect (const juce::Rectangle<int>& area, bool replace) override
-    {
-        juce::Path outline;
-        outline.addRectangle (area.toFloat());
-        shapes.push_back ({ stack->fillType, outline });
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect (area, replace);
-    }
-
-    void drawGlyph (int glyph, const juce::AffineTransform& transform) override
-    {
-        glyphs.push_back ({ glyph, getFont().getHeight(), stack->fillType.colour.getARGB(),
-                            { transform.getTranslationX(), transform.getTranslationY() } });
-        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, transform);
-    }
-
-    std::vector<Shape> shapes;
-    std::vector<Glyph> glyphs;
-};
-
-struct Drawing
-{
-    juce::Image image;
-    std::vector<RecordingRenderer::Shape> shapes;
-    std::vector<RecordingRenderer::Glyph> glyphs;
-
-    std::vector<juce::Rectangle<float>> boundsInColour (juce::uint32 argb) const
-    {
-        std::vector<juce::Rectangle<float>> result;
-        for (const auto& shape : shapes)
-            if (shape.fill.isColour() && shape.fill.colour.getARGB() == argb)
-                result.push_back (shape.path.getBounds());
-        return result;
-    }
-
-    std::vector<RecordingRenderer::Glyph> glyphsInColour (juce::uint32 argb) const
-    {
-        std::vector<RecordingRenderer::Glyph> result;
-        for (const auto& glyph : glyphs)
-            if (glyph.colour == argb)
-                result.push_back (glyph);
-        return result;
-    }
-
-    // Centre of the bright curve line in one pixel column, weighted by how
-    // far each pixel's red channel rises above the dark panel, searched
-    // between two rows.
-    float curveRowInColumn (int x, int fromRow, int toRow) const
-    {
-        double weight = 0.0, sum = 0.0;
-        for (int y = fromRow; y < toRow; ++y)
-        {
-            const auto red = static_cast<double> (image.getPixelAt (x, y).getRed());
-            if (red > 100.0)
-            {
-                weight += red - 100.0;
-                sum += (red - 100.0) * (y + 0.5);
-            }
-        }
-        return weight > 0.0 ? static_cast<float> (sum / weight) : -1.0f;
-    }
-};
-
 Drawing paintView (juce::Component& view)
 {
-    Drawing drawing { juce::Image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true), {}, {} };
-    RecordingRenderer renderer (drawing.image);
+    return recordDrawing (juce::Image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true),
+                          [&] (juce::Graphics& g) { view.paint (g); });
+}
+
+// Centre of the bright curve line in one pixel column, weighted by how
+// far each pixel's red channel rises above the dark panel, searched
+// between two rows.
+float curveRowInColumn (const Drawing& drawing, int x, int fromRow, int toRow)
+{
+    double weight = 0.0, sum = 0.0;
+    for (int y = fromRow; y < toRow; ++y)
     {
-        juce::Graphics g (renderer);
-        view.paint (g);
+        const auto red = static_cast<double> (drawing.image.getPixelAt (x, y).getRed());
+        if (red > 100.0)
+        {
+            weight += red - 100.0;
+            sum += (red - 100.0) * (y + 0.5);
+        }
     }
-    drawing.shapes = renderer.shapes;
-    drawing.glyphs = renderer.glyphs;
-    return drawing;
+    return weight > 0.0 ? static_cast<float> (sum / weight) : -1.0f;
 }
 
 std::vector<int> glyphsOf (const juce::String& text, float height)
@@ -141,14 +56,6 @@ std::vector<int> glyphsOf (const juce::String& text, float height)
     for (int i = 0; i < glyphs.size() && i < text.length(); ++i)
         if (! juce::CharacterFunctions::isWhitespace (text[i]))
             result.push_back (glyphs[i]);
-    return result;
-}
-
-std::vector<int> indicesOf (const std::vector<RecordingRenderer::Glyph>& glyphs)
-{
-    std::vector<int> result;
-    for (const auto& glyph : glyphs)
-        result.push_back (glyph.index);
     return result;
 }
 
@@ -330,19 +237,19 @@ TEST_F (FilterDisplayTest, CurveIsDrawnWhereTheShapePutsIt)
     setShape (0, 1, 0.0f);
     auto drawing = paintView (view);
     // Column 505: z = 0.099871, 1 / (e^(18 z) + 1) / 1.2 = 0.118445, y = 278 - 26.532 = 251.468.
-    EXPECT_NEAR (drawing.curveRowInColumn (505, 230, 277), 251.468f, 0.75f);
+    EXPECT_NEAR (curveRowInColumn (drawing, 505, 230, 277), 251.468f, 0.75f);
 
     setShape (2, 1, 0.0f);
     drawing = paintView (view);
     // Column 400: z = -0.035438, (1 - 1 / (e^(18 z) + 1)) / 1.2 = 0.288104, y = 213.465.
-    EXPECT_NEAR (drawing.curveRowInColumn (400, 190, 240), 213.465f, 0.75f);
+    EXPECT_NEAR (curveRowInColumn (drawing, 400, 190, 240), 213.465f, 0.75f);
 
     // "filterMode" beyond the list, as a host may store it: the notch.
     setShape (0, 1, 0.0f);
     processor.valueTreeState.getRawParameterValue ("filterMode")->store (7.0f);
     drawing = paintView (view);
     // Column 430: z = 0.003222, (1 - 0.85 exp(-(9.6 z)²)) / 1.2 = 0.125677, y = 249.848.
-    EXPECT_NEAR (drawing.curveRowInColumn (430, 230, 270), 249.848f, 0.75f);
+    EXPECT_NEAR (curveRowInColumn (drawing, 430, 230, 270), 249.848f, 0.75f);
 
     // The line's gradient runs across the plot at mid-height; the glow is under it.
     bool lineFound = false;

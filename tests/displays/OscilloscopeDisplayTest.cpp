@@ -1,6 +1,7 @@
 #include "support/BlockRunner.h"
 
 #include "editor/PluginEditor.h"
+#include "support/Drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -30,143 +31,22 @@ constexpr int viewWidth = 472;
 constexpr int viewHeight = 554;
 constexpr float cx = 236.5f, cy = 315.5f, half = 162.0f;
 
-class RecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
-{
-public:
-    struct Shape
-    {
-        juce::uint32 argb;
-        bool isColour;
-        juce::Path path;
-    };
-
-    struct Glyph
-    {
-        int index;
-        float x, y, height;
-        juce::uint32 argb;
-    };
-
-    explicit RecordingRenderer (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
-
-    void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override
-    {
-        juce::Path placed (path);
-        placed.applyTransform (transform);
-        record (placed);
-        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
-    }
-
-    void fillRect (const juce::Rectangle<float>& area) override
-    {
-        juce::Path outline;
-        outline.addRectangle (area);
-        record (outline);
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect (area);
-    }
-
-    void fillRect (const juce::Rectangle<int>& area, bool replaceExistingContents) override
-    {
-        juce::Path outline;
-        outline.addRectangle (area.toFloat());
-        record (outline);
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect (area, replaceExistingContents);
-    }
-
-    void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
-    {
-        glyphs.push_back ({ glyphNumber, transform.getTranslationX(), transform.getTranslationY(),
-                            getFont().getHeight(), stack->fillType.colour.getARGB() });
-        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
-    }
-
-    std::vector<Shape> shapes;
-    std::vector<Glyph> glyphs;
-
-private:
-    void record (const juce::Path& path)
-    {
-        shapes.push_back ({ stack->fillType.colour.getARGB(), stack->fillType.isColour(), path });
-    }
-};
-
-struct Drawing
-{
-    juce::Image image;
-    std::vector<RecordingRenderer::Shape> shapes;
-    std::vector<RecordingRenderer::Glyph> glyphs;
-
-    std::vector<juce::Path> pathsInColour (juce::uint32 argb) const
-    {
-        std::vector<juce::Path> result;
-        for (const auto& shape : shapes)
-            if (shape.isColour && shape.argb == argb)
-                result.push_back (shape.path);
-        return result;
-    }
-
-    std::vector<juce::Path> pathsInRgb (juce::uint32 rgb) const
-    {
-        std::vector<juce::Path> result;
-        for (const auto& shape : shapes)
-            if (shape.isColour && (shape.argb & 0xffffffu) == rgb)
-                result.push_back (shape.path);
-        return result;
-    }
-
-    std::vector<juce::Rectangle<float>> gradientBounds() const
-    {
-        std::vector<juce::Rectangle<float>> result;
-        for (const auto& shape : shapes)
-            if (! shape.isColour)
-                result.push_back (shape.path.getBounds());
-        return result;
-    }
-
-    std::vector<int> glyphIndicesInColour (juce::uint32 argb) const
-    {
-        std::vector<int> result;
-        for (const auto& glyph : glyphs)
-            if (glyph.argb == argb)
-                result.push_back (glyph.index);
-        return result;
-    }
-
-    std::vector<RecordingRenderer::Glyph> glyphsInColour (juce::uint32 argb) const
-    {
-        std::vector<RecordingRenderer::Glyph> result;
-        for (const auto& glyph : glyphs)
-            if (glyph.argb == argb)
-                result.push_back (glyph);
-        return result;
-    }
-
-    // Trail segments are the green shapes drawn as 3-unit-thick lines; dots
-    // and the beam are circles, which are never that shape.
-    std::vector<juce::Rectangle<float>> middleSegmentLines() const
-    {
-        std::vector<juce::Rectangle<float>> result;
-        for (const auto& path : pathsInRgb (0x84ff8c))
-            if (const auto b = path.getBounds(); std::abs (b.getHeight() - 3.0f) < 0.01f && b.getWidth() > 20.0f)
-                result.push_back (b);
-        return result;
-    }
-
-    juce::Colour pixel (int x, int y) const { return image.getPixelAt (x, y); }
-};
-
 Drawing paintView (Scope& view, int width = viewWidth, int height = viewHeight)
 {
     view.setSize (width, height);
-    Drawing drawing { juce::Image (juce::Image::ARGB, std::max (width, 1), std::max (height, 1), true), {}, {} };
-    RecordingRenderer renderer (drawing.image);
-    {
-        juce::Graphics g (renderer);
-        view.paint (g);
-    }
-    drawing.shapes = renderer.shapes;
-    drawing.glyphs = renderer.glyphs;
-    return drawing;
+    return recordDrawing (juce::Image (juce::Image::ARGB, std::max (width, 1), std::max (height, 1), true),
+                          [&] (juce::Graphics& g) { view.paint (g); });
+}
+
+// Trail segments are the green shapes drawn as 3-unit-thick lines; dots
+// and the beam are circles, which are never that shape.
+std::vector<juce::Rectangle<float>> middleSegmentLines (const Drawing& drawing)
+{
+    std::vector<juce::Rectangle<float>> result;
+    for (const auto& path : drawing.pathsInRgb (0x84ff8c))
+        if (const auto b = path.getBounds(); std::abs (b.getHeight() - 3.0f) < 0.01f && b.getWidth() > 20.0f)
+            result.push_back (b);
+    return result;
 }
 
 std::vector<int> glyphsOf (const juce::String& text, float height)
@@ -211,8 +91,8 @@ std::vector<juce::uint32> coloursAt (const Drawing& drawing, juce::Rectangle<flo
 {
     std::vector<juce::uint32> result;
     for (const auto& shape : drawing.shapes)
-        if (shape.isColour && hasBounds (shape.path, bounds))
-            result.push_back (shape.argb);
+        if (shape.fill.isColour() && hasBounds (shape.path, bounds))
+            result.push_back (shape.fill.colour.getARGB());
     return result;
 }
 
@@ -403,7 +283,7 @@ TEST_F (OscilloscopeDisplayTest, DotsStyleFadesOlderPointsAndLeavesTheNewestToTh
     // The newest, at (155.5, 275), gets no dot, and dots join nothing.
     EXPECT_TRUE (coloursAt (drawing, circle (155.5f, 275.0f, 4.0f)).empty());
     EXPECT_TRUE (coloursAt (drawing, circle (155.5f, 275.0f, 16.0f)).empty());
-    EXPECT_TRUE (drawing.middleSegmentLines().empty());
+    EXPECT_TRUE (middleSegmentLines (drawing).empty());
 
     // Four dot circles plus the centre mark; no beam, as no note is live.
     EXPECT_EQ (drawing.pathsInRgb (0x84ff8c).size(), 5u);
@@ -433,7 +313,7 @@ TEST_F (OscilloscopeDisplayTest, LineStyleJoinsPointsWithFadingThinLines)
         EXPECT_TRUE (containsAll (coloursAt (drawing, { s.left, 233.0f, width, 3.0f }), { s.middle })) << s.left;
         EXPECT_TRUE (containsAll (coloursAt (drawing, { s.left, 234.5f - 0.575f, width, 1.15f }), { s.core })) << s.left;
     }
-    EXPECT_EQ (drawing.middleSegmentLines().size(), 3u);
+    EXPECT_EQ (middleSegmentLines (drawing).size(), 3u);
 
     // Line-style dots: e2 = 1.2, strength 0.22, size 2.6. The point of age 2/3
     // at x = 277 has b = (2/3)^1.2 × 0.22 = 0.1352: alpha 0x22, halo 0x03.
@@ -482,7 +362,7 @@ TEST_F (OscilloscopeDisplayTest, ARestBreaksTheLineOnBothSidesAndHasNoDot)
     setRowOfFour ({ 0, 1, 2, 3 }, { 60, 62, -1, 65 });
     const auto drawing = paintView (view);
 
-    const auto lines = drawing.middleSegmentLines();
+    const auto lines = middleSegmentLines (drawing);
     ASSERT_EQ (lines.size(), 1u);
     EXPECT_NEAR (lines[0].getX(), 115.0f, 0.01f);
     EXPECT_NEAR (lines[0].getRight(), 196.0f, 0.01f);
@@ -502,7 +382,7 @@ TEST_F (OscilloscopeDisplayTest, AWrapBreaksTheLineExceptForClosedGeometryCurves
         view.snapshot.family = family;
         view.snapshot.formula = formula;
         std::vector<float> lefts;
-        for (const auto& line : paintView (view).middleSegmentLines())
+        for (const auto& line : middleSegmentLines (paintView (view)))
             lefts.push_back (line.getX());
         return lefts;
     };
@@ -683,15 +563,15 @@ TEST_F (OscilloscopeDisplayTest, HeadUpDisplayCells)
     // starts 4 + 52 + 3 units into its cell.
     const auto values = drawing.glyphsInColour (0xeb92f89c);
     ASSERT_FALSE (values.empty());
-    EXPECT_NEAR (values.front().x, 87.0f, 1.5f);
-    EXPECT_GT (values.front().y, 25.0f);
-    EXPECT_LT (values.front().y, 47.0f);
-    const auto active = std::find_if (values.begin(), values.end(), [] (const auto& glyph) { return glyph.y > 49.0f && glyph.x > 300.0f; });
+    EXPECT_NEAR (values.front().position.x, 87.0f, 1.5f);
+    EXPECT_GT (values.front().position.y, 25.0f);
+    EXPECT_LT (values.front().position.y, 47.0f);
+    const auto active = std::find_if (values.begin(), values.end(), [] (const auto& glyph) { return glyph.position.y > 49.0f && glyph.position.x > 300.0f; });
     ASSERT_NE (active, values.end());
-    EXPECT_NEAR (active->x, 328.0f, 1.5f);
-    EXPECT_LT (active->y, 71.0f);
+    EXPECT_NEAR (active->position.x, 328.0f, 1.5f);
+    EXPECT_LT (active->position.y, 71.0f);
     const auto labels = drawing.glyphsInColour (0x9e68cc76);
-    EXPECT_NEAR (labels.front().x, 32.0f, 1.5f);
+    EXPECT_NEAR (labels.front().position.x, 32.0f, 1.5f);
 }
 
 TEST_F (OscilloscopeDisplayTest, NoteReadOutFollowsTheFormat)
@@ -744,17 +624,17 @@ TEST_F (OscilloscopeDisplayTest, AxisLabels)
     const auto labels = drawing.glyphsInColour (0x9470d87c);
     ASSERT_FALSE (labels.empty());
     // "-1 X" from the grid's left edge, in the row below the centre (320.5 … 334.5).
-    EXPECT_NEAR (labels.front().x, 74.5f, 1.5f);
-    EXPECT_GT (labels.front().y, 320.5f);
-    EXPECT_LT (labels.front().y, 334.5f);
+    EXPECT_NEAR (labels.front().position.x, 74.5f, 1.5f);
+    EXPECT_GT (labels.front().position.y, 320.5f);
+    EXPECT_LT (labels.front().position.y, 334.5f);
     // "-1 Y" ends the list, just above the grid's bottom (463.5 … 477.5), right of the centre.
-    EXPECT_GT (labels.back().x, 241.5f);
-    EXPECT_GT (labels.back().y, 463.5f);
-    EXPECT_LT (labels.back().y, 477.5f);
+    EXPECT_GT (labels.back().position.x, 241.5f);
+    EXPECT_GT (labels.back().position.y, 463.5f);
+    EXPECT_LT (labels.back().position.y, 477.5f);
 
     const auto origin = drawing.glyphsInColour (0xad94f29e);
     ASSERT_FALSE (origin.empty());
-    EXPECT_NEAR (origin.front().x, 242.5f, 1.5f);
+    EXPECT_NEAR (origin.front().position.x, 242.5f, 1.5f);
 }
 
 TEST_F (OscilloscopeDisplayTest, WaitsForNotesOfTheCurrentSequenceOnly)
@@ -780,8 +660,8 @@ TEST_F (OscilloscopeDisplayTest, WaitsForNotesOfTheCurrentSequenceOnly)
     view.snapshot.stepNotes.fill (-1);
     const auto glyphs = paintView (view).glyphsInColour (0x6b84f090);
     ASSERT_FALSE (glyphs.empty());
-    EXPECT_NEAR ((glyphs.front().x + glyphs.back().x) / 2.0f, cx, 12.0f);
-    EXPECT_NEAR (glyphs.front().y, cy + 4.0f, 6.0f);
+    EXPECT_NEAR ((glyphs.front().position.x + glyphs.back().position.x) / 2.0f, cx, 12.0f);
+    EXPECT_NEAR (glyphs.front().position.y, cy + 4.0f, 6.0f);
 }
 
 TEST_F (OscilloscopeDisplayTest, DisabledScopeShowsOnlyTheEmptyScreen)

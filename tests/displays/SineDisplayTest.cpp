@@ -1,6 +1,7 @@
 #include "support/ProcessorFixture.h"
 
 #include "editor/PluginEditor.h"
+#include "support/Drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -24,124 +25,11 @@ constexpr int viewWidth = 618;
 constexpr int viewHeight = 252;
 constexpr double pi = 3.141592653589793;
 
-class RecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
-{
-public:
-    struct Shape
-    {
-        juce::uint32 argb;
-        bool isColour;
-        juce::Path path;
-    };
-
-    struct Glyph
-    {
-        int index;
-        float x, y, height;
-        juce::uint32 argb;
-    };
-
-    explicit RecordingRenderer (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
-
-    void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override
-    {
-        juce::Path placed (path);
-        placed.applyTransform (transform);
-        record (placed);
-        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
-    }
-
-    void fillRect (const juce::Rectangle<float>& area) override
-    {
-        juce::Path outline;
-        outline.addRectangle (area);
-        record (outline);
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect (area);
-    }
-
-    void fillRect (const juce::Rectangle<int>& area, bool replaceExistingContents) override
-    {
-        juce::Path outline;
-        outline.addRectangle (area.toFloat());
-        record (outline);
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect (area, replaceExistingContents);
-    }
-
-    void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
-    {
-        glyphs.push_back ({ glyphNumber, transform.getTranslationX(), transform.getTranslationY(),
-                            getFont().getHeight(), stack->fillType.colour.getARGB() });
-        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
-    }
-
-    std::vector<Shape> shapes;
-    std::vector<Glyph> glyphs;
-
-private:
-    void record (const juce::Path& path)
-    {
-        shapes.push_back ({ stack->fillType.colour.getARGB(), stack->fillType.isColour(), path });
-    }
-};
-
-struct Drawing
-{
-    juce::Image image;
-    std::vector<RecordingRenderer::Shape> shapes;
-    std::vector<RecordingRenderer::Glyph> glyphs;
-
-    std::vector<juce::Path> pathsInColour (juce::uint32 argb) const
-    {
-        std::vector<juce::Path> result;
-        for (const auto& shape : shapes)
-            if (shape.isColour && shape.argb == argb)
-                result.push_back (shape.path);
-        return result;
-    }
-
-    // Shapes of one colour whatever their alpha.
-    std::vector<juce::Path> pathsInRgb (juce::uint32 rgb) const
-    {
-        std::vector<juce::Path> result;
-        for (const auto& shape : shapes)
-            if (shape.isColour && (shape.argb & 0xffffffu) == rgb)
-                result.push_back (shape.path);
-        return result;
-    }
-
-    std::vector<int> glyphIndicesInColour (juce::uint32 argb) const
-    {
-        std::vector<int> result;
-        for (const auto& glyph : glyphs)
-            if (glyph.argb == argb)
-                result.push_back (glyph.index);
-        return result;
-    }
-
-    std::vector<RecordingRenderer::Glyph> glyphsInColour (juce::uint32 argb) const
-    {
-        std::vector<RecordingRenderer::Glyph> result;
-        for (const auto& glyph : glyphs)
-            if (glyph.argb == argb)
-                result.push_back (glyph);
-        return result;
-    }
-
-    juce::Colour pixel (int x, int y) const { return image.getPixelAt (x, y); }
-};
-
 Drawing paintView (SineDisplay& view, int width = viewWidth, int height = viewHeight)
 {
     view.setSize (width, height);
-    Drawing drawing { juce::Image (juce::Image::ARGB, std::max (width, 1), std::max (height, 1), true), {}, {} };
-    RecordingRenderer renderer (drawing.image);
-    {
-        juce::Graphics g (renderer);
-        view.paint (g);
-    }
-    drawing.shapes = renderer.shapes;
-    drawing.glyphs = renderer.glyphs;
-    return drawing;
+    return recordDrawing (juce::Image (juce::Image::ARGB, std::max (width, 1), std::max (height, 1), true),
+                          [&] (juce::Graphics& g) { view.paint (g); });
 }
 
 // The glyphs the renderer is asked to draw for a text; spaces draw nothing.
@@ -386,12 +274,12 @@ TEST_F (SineDisplayTest, ReadOutsNameMixesAndRatio)
         // left edge, OSC 2 ending at the right edge.
         const auto left = drawing.glyphsInColour (0xf04ccaff);
         const auto right = drawing.glyphsInColour (0x57f25ad6);
-        EXPECT_NEAR (left.front().x, 36.0f, 1.5f);
-        EXPECT_GT (right.front().x, 450.0f);
+        EXPECT_NEAR (left.front().position.x, 36.0f, 1.5f);
+        EXPECT_GT (right.front().position.x, 450.0f);
         for (const auto& glyph : left)
         {
-            EXPECT_GT (glyph.y, 25.0f);
-            EXPECT_LT (glyph.y, 44.0f);
+            EXPECT_GT (glyph.position.y, 25.0f);
+            EXPECT_LT (glyph.position.y, 44.0f);
             EXPECT_FLOAT_EQ (glyph.height, 11.0f);
         }
     }
@@ -433,24 +321,24 @@ TEST_F (SineDisplayTest, AxisLabelsAndCaptionSitAroundThePlot)
     const auto labels = drawing.glyphsInColour (0x57ffffff);
     ASSERT_EQ (labels.size(), expected.size());
     // "+1" in (22, 59, 28, 14), right-aligned: its glyphs end by x = 50.
-    EXPECT_GT (labels[0].y, 59.0f);
-    EXPECT_LT (labels[0].y, 73.0f);
-    EXPECT_LT (labels[1].x, 50.0f);
+    EXPECT_GT (labels[0].position.y, 59.0f);
+    EXPECT_LT (labels[0].position.y, 73.0f);
+    EXPECT_LT (labels[1].position.x, 50.0f);
     // "-1" in (22, 179, 28, 14).
-    EXPECT_GT (labels[3].y, 179.0f);
-    EXPECT_LT (labels[3].y, 193.0f);
+    EXPECT_GT (labels[3].position.y, 179.0f);
+    EXPECT_LT (labels[3].position.y, 193.0f);
     // "4π" in (546, 191, 36, 14), under the plot's right end.
-    EXPECT_GT (labels.back().x, 546.0f);
-    EXPECT_LT (labels.back().x, 582.0f);
-    EXPECT_GT (labels.back().y, 191.0f);
+    EXPECT_GT (labels.back().position.x, 546.0f);
+    EXPECT_LT (labels.back().position.x, 582.0f);
+    EXPECT_GT (labels.back().position.y, 191.0f);
 
     // The caption is centred in (36, 209, 546, 19).
     EXPECT_EQ (drawing.glyphIndicesInColour (0x66ffffff), glyphsOf ("AMPLITUDE / PHASE COORDINATE VIEW", 10.5f));
     const auto caption = drawing.glyphsInColour (0x66ffffff);
     ASSERT_FALSE (caption.empty());
-    EXPECT_GT (caption.front().y, 209.0f);
-    EXPECT_LT (caption.front().y, 228.0f);
-    EXPECT_NEAR ((caption.front().x + caption.back().x) / 2.0f, 309.0f, 12.0f);
+    EXPECT_GT (caption.front().position.y, 209.0f);
+    EXPECT_LT (caption.front().position.y, 228.0f);
+    EXPECT_NEAR ((caption.front().position.x + caption.back().position.x) / 2.0f, 309.0f, 12.0f);
 }
 
 TEST_F (SineDisplayTest, EditorTimerTurnsThePhase)

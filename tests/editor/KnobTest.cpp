@@ -1,5 +1,5 @@
 #include "editor/PluginEditor.h"
-#include "support/RecordingRenderer.h"
+#include "support/Drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -20,64 +20,15 @@ using Kind = Knob::ValueKind;
 
 constexpr double degreesToRadians = 3.141592653589793 / 180.0;
 
-
-struct Drawing
-{
-    juce::Image image;
-    std::vector<RecordingRenderer::Shape> shapes;
-
-    std::vector<juce::Path> pathsInColour (juce::uint32 argb) const
-    {
-        std::vector<juce::Path> result;
-        for (const auto& shape : shapes)
-            if (shape.fill.isColour() && shape.fill.colour.getARGB() == argb)
-                result.push_back (shape.path);
-        return result;
-    }
-
-    const RecordingRenderer::Shape* firstGradient() const
-    {
-        for (const auto& shape : shapes)
-            if (shape.fill.isGradient())
-                return &shape;
-        return nullptr;
-    }
-};
-
 // Paints the dial alone (the labels are child components) over opaque black.
 Drawing paintKnob (Knob& knob)
 {
-    Drawing drawing { juce::Image (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true), {} };
+    juce::Image image (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
     {
-        juce::Graphics background (drawing.image);
+        juce::Graphics background (image);
         background.fillAll (juce::Colours::black);
     }
-    RecordingRenderer renderer (drawing.image);
-    {
-        juce::Graphics g (renderer);
-        knob.paint (g);
-    }
-    drawing.shapes = renderer.shapes;
-    return drawing;
-}
-
-// The outline as drawn: curves are flattened, so control points of rounded
-// caps and ellipses do not widen the bounds.
-juce::Rectangle<float> flatBounds (const juce::Path& path)
-{
-    juce::PathFlatteningIterator it (path, {}, 0.001f);
-    auto left = std::numeric_limits<float>::max(), top = left;
-    auto right = std::numeric_limits<float>::lowest(), bottom = right;
-
-    while (it.next())
-    {
-        left = std::min ({ left, it.x1, it.x2 });
-        right = std::max ({ right, it.x1, it.x2 });
-        top = std::min ({ top, it.y1, it.y2 });
-        bottom = std::max ({ bottom, it.y1, it.y2 });
-    }
-
-    return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom);
+    return recordDrawing (image, [&] (juce::Graphics& g) { knob.paint (g); });
 }
 
 void expectPointNear (juce::Point<float> actual, float x, float y, const char* what)

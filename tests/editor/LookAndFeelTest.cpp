@@ -1,5 +1,5 @@
 #include "editor/LookAndFeel.h"
-#include "support/RecordingRenderer.h"
+#include "support/Drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -15,61 +15,18 @@
 namespace
 {
 
-struct Drawing
-{
-    juce::Image image;
-    std::vector<RecordingRenderer::Shape> shapes;
-    std::vector<RecordingRenderer::Glyph> glyphs;
-
-    std::vector<RecordingRenderer::Shape> solidShapes() const
-    {
-        std::vector<RecordingRenderer::Shape> result;
-        for (const auto& shape : shapes)
-            if (shape.fill.isColour())
-                result.push_back (shape);
-        return result;
-    }
-};
-
 template <typename Paint>
 Drawing draw (int width, int height, juce::Colour background, Paint&& paint)
 {
-    Drawing drawing { juce::Image (juce::Image::ARGB, std::max (width, 1), std::max (height, 1), true), {}, {} };
+    juce::Image image (juce::Image::ARGB, std::max (width, 1), std::max (height, 1), true);
 
     if (! background.isTransparent())
     {
-        juce::Graphics g (drawing.image);
+        juce::Graphics g (image);
         g.fillAll (background);
     }
 
-    RecordingRenderer renderer (drawing.image);
-    {
-        juce::Graphics g (renderer);
-        paint (g);
-    }
-
-    drawing.shapes = renderer.shapes;
-    drawing.glyphs = renderer.glyphs;
-    return drawing;
-}
-
-// The outline as drawn: curves are flattened, so the control points of
-// rounded corners and ellipses do not widen the bounds.
-juce::Rectangle<float> flatBounds (const juce::Path& path)
-{
-    juce::PathFlatteningIterator it (path, {}, 0.001f);
-    auto left = std::numeric_limits<float>::max(), top = left;
-    auto right = std::numeric_limits<float>::lowest(), bottom = right;
-
-    while (it.next())
-    {
-        left = std::min ({ left, it.x1, it.x2 });
-        right = std::max ({ right, it.x1, it.x2 });
-        top = std::min ({ top, it.y1, it.y2 });
-        bottom = std::max ({ bottom, it.y1, it.y2 });
-    }
-
-    return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom);
+    return recordDrawing (image, std::forward<Paint> (paint));
 }
 
 // A solid shape: its colour and the rectangle its outline covers.
@@ -178,7 +135,7 @@ void expectGlyphs (const Drawing& drawing, juce::uint32 argb, float fontHeight, 
     for (const auto& glyph : drawing.glyphs)
     {
         EXPECT_EQ (glyph.colour.getARGB(), argb) << what;
-        EXPECT_FLOAT_EQ (glyph.fontHeight, fontHeight) << what;
+        EXPECT_FLOAT_EQ (glyph.height, fontHeight) << what;
         EXPECT_FALSE (glyph.bold) << what;
         EXPECT_FALSE (glyph.italic) << what;
     }

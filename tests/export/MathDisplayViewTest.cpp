@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "export/MidiExport.h"
+#include "support/Drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -32,85 +33,6 @@ constexpr float curveLeft = 34.0f, curveWidth = 518.0f, curveTop = 46.0f, curveH
 constexpr float stripBottom = 137.48f, stripHeight = 16.4664f;
 constexpr float gridLeft = 28.0f, gridTop = 166.48f, gridWidth = 438.0f, gridHeight = 65.52f;
 
-class RecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
-{
-public:
-    struct Shape
-    {
-        juce::FillType fill;
-        juce::Path path;
-    };
-
-    struct Glyph
-    {
-        juce::Colour colour;
-        int glyph;
-        float fontHeight;
-        bool bold;
-        juce::Point<float> position;
-    };
-
-    explicit RecordingRenderer (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
-
-    void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override
-    {
-        juce::Path placed (path);
-        placed.applyTransform (transform);
-        shapes.push_back ({ stack->fillType, placed });
-        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
-    }
-
-    void fillRect (const juce::Rectangle<float>& area) override
-    {
-        record (area);
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect (area);
-    }
-
-    void fillRect (const juce::Rectangle<int>& area, bool replaceExistingContents) override
-    {
-        record (area.toFloat());
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect (area, replaceExistingContents);
-    }
-
-    void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
-    {
-        const auto& font = getFont();
-        glyphs.push_back ({ stack->fillType.colour, glyphNumber, font.getHeight(), font.isBold(),
-                            juce::Point<float> (transform.getTranslationX(), transform.getTranslationY()) });
-        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
-    }
-
-    std::vector<Shape> shapes;
-    std::vector<Glyph> glyphs;
-
-private:
-    void record (juce::Rectangle<float> area)
-    {
-        juce::Path outline;
-        outline.addRectangle (area);
-        shapes.push_back ({ stack->fillType, outline });
-    }
-};
-
-// The outline as drawn: curves are flattened, so control points of rounded
-// corners do not widen the bounds.
-juce::Rectangle<float> flatBounds (const juce::Path& path)
-{
-    juce::PathFlatteningIterator it (path, {}, 0.001f);
-    auto left = std::numeric_limits<float>::max(), top = left;
-    auto right = std::numeric_limits<float>::lowest(), bottom = right;
-
-    while (it.next())
-    {
-        left = std::min ({ left, it.x1, it.x2 });
-        right = std::max ({ right, it.x1, it.x2 });
-        top = std::min ({ top, it.y1, it.y2 });
-        bottom = std::max ({ bottom, it.y1, it.y2 });
-    }
-
-    return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom);
-}
-
 void expectBoundsNear (juce::Rectangle<float> actual, float x, float y, float w, float h, float tolerance, const char* what)
 {
     EXPECT_NEAR (actual.getX(), x, tolerance) << what;
@@ -118,50 +40,6 @@ void expectBoundsNear (juce::Rectangle<float> actual, float x, float y, float w,
     EXPECT_NEAR (actual.getWidth(), w, tolerance) << what;
     EXPECT_NEAR (actual.getHeight(), h, tolerance) << what;
 }
-
-struct Drawing
-{
-    juce::Image image;
-    std::vector<RecordingRenderer::Shape> shapes;
-    std::vector<RecordingRenderer::Glyph> glyphs;
-
-    std::vector<juce::Rectangle<float>> boundsInColour (juce::uint32 argb) const
-    {
-        std::vector<juce::Rectangle<float>> result;
-        for (const auto& shape : shapes)
-            if (shape.fill.isColour() && shape.fill.colour.getARGB() == argb)
-                result.push_back (flatBounds (shape.path));
-        return result;
-    }
-
-    std::vector<const RecordingRenderer::Shape*> gradients() const
-    {
-        std::vector<const RecordingRenderer::Shape*> result;
-        for (const auto& shape : shapes)
-            if (shape.fill.isGradient())
-                result.push_back (&shape);
-        return result;
-    }
-
-    std::vector<int> glyphsInColour (juce::uint32 argb) const
-    {
-        std::vector<int> result;
-        for (const auto& g : glyphs)
-            if (g.colour.getARGB() == argb)
-                result.push_back (g.glyph);
-        return result;
-    }
-
-    const RecordingRenderer::Glyph* firstGlyphInColour (juce::uint32 argb) const
-    {
-        for (const auto& g : glyphs)
-            if (g.colour.getARGB() == argb)
-                return &g;
-        return nullptr;
-    }
-
-    juce::Colour pixel (int x, int y) const { return image.getPixelAt (x, y); }
-};
 
 // The glyphs of a text in a font, as drawn: whitespace draws nothing.
 std::vector<int> glyphsOf (const juce::String& text, const juce::Font& font)
@@ -275,19 +153,12 @@ struct MathDisplayView : ::testing::Test
 
     Drawing paint()
     {
-        Drawing drawing { juce::Image (juce::Image::ARGB, view->getWidth(), view->getHeight(), true), {}, {} };
+        juce::Image image (juce::Image::ARGB, view->getWidth(), view->getHeight(), true);
         {
-            juce::Graphics background (drawing.image);
+            juce::Graphics background (image);
             background.fillAll (juce::Colours::black);
         }
-        RecordingRenderer renderer (drawing.image);
-        {
-            juce::Graphics g (renderer);
-            view->paint (g);
-        }
-        drawing.shapes = renderer.shapes;
-        drawing.glyphs = renderer.glyphs;
-        return drawing;
+        return recordDrawing (image, [&] (juce::Graphics& g) { view->paint (g); });
     }
 
     juce::MouseEvent event (juce::Point<float> position, juce::Point<float> pressedAt = {})
@@ -356,18 +227,18 @@ TEST_F (MathDisplayView, DrawsTheCurveGridAtEighthsAndFifths)
     const auto drawing = paint();
 
     // Verticals at round(34 + 64.75 k); the middle one brighter.
-    const auto middle = drawing.boundsInColour (0x17ffffffu);
+    const auto middle = drawing.flatBoundsInColour (0x17ffffffu);
     ASSERT_EQ (middle.size(), 1u);
     expectBoundsNear (middle[0], 293.0f, curveTop, 1.0f, curveHeight, 0.001f, "middle vertical");
 
     // Horizontals at round(46 + 72.0136 k / 5): 60, 75, 89, 104; 75 brighter.
     // The separator of the notes section shares the colour, at y = 148.48.
-    const auto bright = drawing.boundsInColour (0x1affffffu);
+    const auto bright = drawing.flatBoundsInColour (0x1affffffu);
     ASSERT_GE (bright.size(), 2u);
     expectBoundsNear (bright[0], curveLeft, 75.0f, curveWidth, 1.0f, 0.001f, "line at 2/5");
     expectBoundsNear (bright[1], 28.0f, 148.48f, 530.0f, 1.0f, 0.001f, "separator");
 
-    const auto faint = drawing.boundsInColour (0x09ffffffu);
+    const auto faint = drawing.flatBoundsInColour (0x09ffffffu);
     ASSERT_EQ (faint.size(), 9u);
     const float verticals[] = { 99.0f, 163.5f, 228.0f, 358.0f, 422.5f, 487.0f };  // 163.5 and 422.5: halves, either way
     for (size_t i = 0; i < 6; ++i)
@@ -394,7 +265,7 @@ TEST_F (MathDisplayView, StrokesTheCurveTwiceThroughTheValues)
 
     // ±1 spans 0.43 * 72.0136 = 30.9658 above and below the middle; the glow
     // is 7 wide with round ends and joints, so 3.5 beyond every point.
-    const auto glow = drawing.boundsInColour (0x2e4e7effu);
+    const auto glow = drawing.flatBoundsInColour (0x2e4e7effu);
     ASSERT_EQ (glow.size(), 1u);
     expectBoundsNear (glow[0], curveLeft - 3.5f, curveMiddle - 30.9658f - 3.5f, curveWidth + 7.0f, 2.0f * 30.9658f + 7.0f, 0.05f,
                       "glow");
@@ -427,9 +298,9 @@ TEST_F (MathDisplayView, DrawsEverySecondPointAsAGateAndVelocityBar)
 
     // Open gates: 0x5CDCBE at round(255 * (0.28 + 0.5 v)): 199 (0xC7) at v = 1,
     // 82 (0x52) at v = 0.08. Closed gates: 0x21FF6896.
-    const auto loud = drawing.boundsInColour (0xc75cdcbeu);
-    const auto soft = drawing.boundsInColour (0x525cdcbeu);
-    const auto closed = drawing.boundsInColour (0x21ff6896u);
+    const auto loud = drawing.flatBoundsInColour (0xc75cdcbeu);
+    const auto soft = drawing.flatBoundsInColour (0x525cdcbeu);
+    const auto closed = drawing.flatBoundsInColour (0x21ff6896u);
     EXPECT_EQ (loud.size(), 16u);
     EXPECT_EQ (soft.size(), 16u);
     EXPECT_EQ (closed.size(), 32u);
@@ -460,8 +331,8 @@ TEST_F (MathDisplayView, MarksThePlayheadWithAHaloAndACore)
 
     // Point 127 lies at the right end, x = 34 + 518 = 552, and a half above
     // the middle: y = 82.0068 - 0.43 * 72.0136 * 0.5 = 66.5239.
-    const auto halo = drawing.boundsInColour (0x2bffb65cu);
-    const auto core = drawing.boundsInColour (0xffffce80u);
+    const auto halo = drawing.flatBoundsInColour (0x2bffb65cu);
+    const auto core = drawing.flatBoundsInColour (0xffffce80u);
     ASSERT_EQ (halo.size(), 1u);
     ASSERT_EQ (core.size(), 1u);
     expectBoundsNear (halo[0], 552.0f - 13.5f, 66.5239f - 13.5f, 27.0f, 27.0f, 0.01f, "halo");
@@ -476,12 +347,12 @@ TEST_F (MathDisplayView, AStoppedSequencerShowsNoPlayheadAndNoHighlightedCell)
     setPattern (sixteenNotes());
     const auto drawing = paint();
 
-    EXPECT_TRUE (drawing.boundsInColour (0x2bffb65cu).empty());
-    EXPECT_TRUE (drawing.boundsInColour (0xffffce80u).empty());
-    EXPECT_TRUE (drawing.boundsInColour (0x24ffbe66u).empty());
-    EXPECT_TRUE (drawing.boundsInColour (0x52ffcd7cu).empty());
-    EXPECT_TRUE (drawing.boundsInColour (0x3dff7094u).empty());
-    EXPECT_TRUE (drawing.glyphsInColour (0xffffda98u).empty());
+    EXPECT_TRUE (drawing.flatBoundsInColour (0x2bffb65cu).empty());
+    EXPECT_TRUE (drawing.flatBoundsInColour (0xffffce80u).empty());
+    EXPECT_TRUE (drawing.flatBoundsInColour (0x24ffbe66u).empty());
+    EXPECT_TRUE (drawing.flatBoundsInColour (0x52ffcd7cu).empty());
+    EXPECT_TRUE (drawing.flatBoundsInColour (0x3dff7094u).empty());
+    EXPECT_TRUE (drawing.glyphIndicesInColour (0xffffda98u).empty());
 }
 
 TEST_F (MathDisplayView, WritesTheTitleAndTheRootInUpperCase)
@@ -489,13 +360,13 @@ TEST_F (MathDisplayView, WritesTheTitleAndTheRootInUpperCase)
     setPattern (sixteenNotes(), true, 61, 0, 3);
     const auto drawing = paint();
 
-    EXPECT_EQ (drawing.glyphsInColour (0xebc6d0e6u), glyphsOf ("WAVES  /  DAMPED SINE", juce::Font (13.0f)));
-    EXPECT_EQ (drawing.glyphsInColour (0xb2aebedcu), glyphsOf ("SEQUENCE NOTES  /  ROOT C#3", juce::Font (8.8f)));
+    EXPECT_EQ (drawing.glyphIndicesInColour (0xebc6d0e6u), glyphsOf ("WAVES  /  DAMPED SINE", juce::Font (13.0f)));
+    EXPECT_EQ (drawing.glyphIndicesInColour (0xb2aebedcu), glyphsOf ("SEQUENCE NOTES  /  ROOT C#3", juce::Font (8.8f)));
 
     const auto* title = drawing.firstGlyphInColour (0xebc6d0e6u);
     ASSERT_NE (title, nullptr);
     EXPECT_NEAR (title->position.x, 28.0f, 1.0f);  // left-aligned in the title row
-    EXPECT_EQ (title->fontHeight, 13.0f);
+    EXPECT_EQ (title->height, 13.0f);
     EXPECT_FALSE (title->bold);
 
     const auto* header = drawing.firstGlyphInColour (0xb2aebedcu);
@@ -517,19 +388,19 @@ TEST_F (MathDisplayView, SixteenStepsFillOneRowAndThePlayingNoteIsHighlighted)
     const float cellX = gridLeft + 3.0f * 27.375f + 1.0f, cellY = gridTop + 1.0f;
     const float cellW = 27.375f - 2.0f, cellH = gridHeight - 2.0f;
 
-    const auto fill = drawing.boundsInColour (0x24ffbe66u);
+    const auto fill = drawing.flatBoundsInColour (0x24ffbe66u);
     ASSERT_EQ (fill.size(), 1u);
     expectBoundsNear (fill[0], cellX - 2.0f, cellY - 1.0f, cellW + 4.0f, cellH + 2.0f, 0.01f, "highlight");
 
-    const auto outline = drawing.boundsInColour (0x52ffcd7cu);
+    const auto outline = drawing.flatBoundsInColour (0x52ffcd7cu);
     ASSERT_EQ (outline.size(), 1u);
     expectBoundsNear (outline[0], cellX - 0.6f, cellY - 0.6f, cellW + 1.2f, cellH + 1.2f, 0.02f, "outline");
 
     // Texts: the playing note D#3 (63) in its own colour, the other notes in
     // white at 0xB8, the four rests as "--".
     const juce::Font cellFont (8.8f);  // 0.58 * 65.52 clamped to 8.8
-    EXPECT_EQ (drawing.glyphsInColour (0xffffda98u), glyphsOf ("D#3", cellFont));
-    EXPECT_EQ (drawing.glyphsInColour (0x6bff7094u), repeated (glyphsOf ("--", cellFont), 4));
+    EXPECT_EQ (drawing.glyphIndicesInColour (0xffffda98u), glyphsOf ("D#3", cellFont));
+    EXPECT_EQ (drawing.glyphIndicesInColour (0x6bff7094u), repeated (glyphsOf ("--", cellFont), 4));
 
     std::vector<int> others;
     for (int i = 0; i < 16; ++i)
@@ -539,14 +410,14 @@ TEST_F (MathDisplayView, SixteenStepsFillOneRowAndThePlayingNoteIsHighlighted)
             const auto g = glyphsOf (name, cellFont);
             others.insert (others.end(), g.begin(), g.end());
         }
-    EXPECT_EQ (drawing.glyphsInColour (0xb8ffffffu), others);
+    EXPECT_EQ (drawing.glyphIndicesInColour (0xb8ffffffu), others);
 
     // The first cell's text is centred in its cell (28 + 1 ... 28 + 26.375).
     const auto* first = drawing.firstGlyphInColour (0xb8ffffffu);
     ASSERT_NE (first, nullptr);
     EXPECT_GT (first->position.x, gridLeft + 1.0f);
     EXPECT_LT (first->position.x, gridLeft + 27.375f / 2.0f);
-    EXPECT_EQ (first->fontHeight, 8.8f);
+    EXPECT_EQ (first->height, 8.8f);
 }
 
 TEST_F (MathDisplayView, APlayingRestGetsAThinRedOutline)
@@ -556,12 +427,12 @@ TEST_F (MathDisplayView, APlayingRestGetsAThinRedOutline)
     const auto drawing = paint();
 
     const float cellX = gridLeft + 5.0f * 27.375f + 1.0f, cellY = gridTop + 1.0f;
-    const auto outline = drawing.boundsInColour (0x3dff7094u);
+    const auto outline = drawing.flatBoundsInColour (0x3dff7094u);
     ASSERT_EQ (outline.size(), 1u);
     expectBoundsNear (outline[0], cellX - 0.5f, cellY - 0.5f, 27.375f - 2.0f + 1.0f, gridHeight - 2.0f + 1.0f, 0.02f, "rest");
-    EXPECT_TRUE (drawing.boundsInColour (0x24ffbe66u).empty());
+    EXPECT_TRUE (drawing.flatBoundsInColour (0x24ffbe66u).empty());
     // Its "--" keeps the rest colour.
-    EXPECT_EQ (drawing.glyphsInColour (0x6bff7094u), repeated (glyphsOf ("--", juce::Font (8.8f)), 4));
+    EXPECT_EQ (drawing.glyphIndicesInColour (0x6bff7094u), repeated (glyphsOf ("--", juce::Font (8.8f)), 4));
 }
 
 TEST_F (MathDisplayView, SixtyFourStepsWithRoomForTwentyColumnsMakeFourRowsOfSixteen)
@@ -575,13 +446,13 @@ TEST_F (MathDisplayView, SixtyFourStepsWithRoomForTwentyColumnsMakeFourRowsOfSix
     const auto drawing = paint();
 
     const float cellW = 480.0f / 16.0f, cellH = gridHeight / 4.0f;  // 30 x 16.38
-    const auto fill = drawing.boundsInColour (0x24ffbe66u);
+    const auto fill = drawing.flatBoundsInColour (0x24ffbe66u);
     ASSERT_EQ (fill.size(), 1u);
     expectBoundsNear (fill[0], gridLeft + 5.0f * cellW + 1.0f - 2.0f, gridTop + 2.0f * cellH + 1.0f - 1.0f, cellW - 2.0f + 4.0f,
                       cellH - 2.0f + 2.0f, 0.01f, "highlight");
 
     // 63 other cells with "C4"; font height clamp(0.58 * 16.38 = 9.5) = 8.8.
-    EXPECT_EQ (drawing.glyphsInColour (0xb8ffffffu), repeated (glyphsOf ("C4", juce::Font (8.8f)), 63));
+    EXPECT_EQ (drawing.glyphIndicesInColour (0xb8ffffffu), repeated (glyphsOf ("C4", juce::Font (8.8f)), 63));
 }
 
 TEST_F (MathDisplayView, ACellFontShrinksWithTheRowsDownToItsMinimum)
@@ -594,8 +465,8 @@ TEST_F (MathDisplayView, ACellFontShrinksWithTheRowsDownToItsMinimum)
 
     const auto* cell = drawing.firstGlyphInColour (0xb8ffffffu);
     ASSERT_NE (cell, nullptr);
-    EXPECT_NEAR (cell->fontHeight, 6.2f, 1.0e-5f);
-    EXPECT_EQ (drawing.glyphsInColour (0xb8ffffffu).size(), 128u * glyphsOf ("C3", juce::Font (6.2f)).size());
+    EXPECT_NEAR (cell->height, 6.2f, 1.0e-5f);
+    EXPECT_EQ (drawing.glyphIndicesInColour (0xb8ffffffu).size(), 128u * glyphsOf ("C3", juce::Font (6.2f)).size());
 }
 
 TEST_F (MathDisplayView, APatternBeingComputedShowsPreparingAndRestsEverywhere)
@@ -604,23 +475,23 @@ TEST_F (MathDisplayView, APatternBeingComputedShowsPreparingAndRestsEverywhere)
     setPattern (std::vector<int> (16, -1), false);
     const auto drawing = paint();
 
-    EXPECT_EQ (drawing.glyphsInColour (0x6bff7094u), repeated (glyphsOf ("--", juce::Font (8.8f)), 16));
-    EXPECT_EQ (drawing.glyphsInColour (0x47ffffffu), labelGlyphs ("PREPARING"));
+    EXPECT_EQ (drawing.glyphIndicesInColour (0x6bff7094u), repeated (glyphsOf ("--", juce::Font (8.8f)), 16));
+    EXPECT_EQ (drawing.glyphIndicesInColour (0x47ffffffu), labelGlyphs ("PREPARING"));
 
     const auto* label = drawing.firstGlyphInColour (0x47ffffffu);
     ASSERT_NE (label, nullptr);
     EXPECT_TRUE (label->bold);
-    EXPECT_EQ (label->fontHeight, 8.5f);
+    EXPECT_EQ (label->height, 8.5f);
     // Centred in the box 474 + 24 ... 474 + 98.
     EXPECT_GT (label->position.x, 498.0f);
     EXPECT_LT (label->position.x, 535.0f);
 
     // Unavailable: faint outline (white at 0x1A, like the card border) and icon.
-    const auto faint = drawing.boundsInColour (0x1affffffu);
+    const auto faint = drawing.flatBoundsInColour (0x1affffffu);
     EXPECT_TRUE (std::any_of (faint.begin(), faint.end(), [] (juce::Rectangle<float> r)
                               { return std::abs (r.getX() - 474.0f) < 0.02f && std::abs (r.getY() - 211.0f) < 0.02f
                                        && std::abs (r.getWidth() - 102.0f) < 0.02f && std::abs (r.getHeight() - 25.0f) < 0.02f; }));
-    const auto icon = drawing.boundsInColour (0x33ffffffu);
+    const auto icon = drawing.flatBoundsInColour (0x33ffffffu);
     ASSERT_FALSE (icon.empty());
     expectBoundsNear (icon[0], 480.5f, 216.5f, 11.0f, 14.0f, 0.02f, "icon page");
 
@@ -643,17 +514,17 @@ TEST_F (MathDisplayView, DrawsTheExportButtonForEachState)
     setPattern (std::vector<int> (16, -1));
     auto drawing = paint();
     EXPECT_EQ (bodyStart (drawing).getARGB(), 0x06ffffffu);
-    EXPECT_EQ (drawing.glyphsInColour (0x47ffffffu), labelGlyphs ("NO NOTES"));
+    EXPECT_EQ (drawing.glyphIndicesInColour (0x47ffffffu), labelGlyphs ("NO NOTES"));
 
     // Available, idle.
     setPattern (sixteenNotes());
     drawing = paint();
     EXPECT_EQ (bodyStart (drawing).getARGB(), 0x215fcde2u);
-    EXPECT_EQ (drawing.glyphsInColour (0xc7ffffffu), labelGlyphs ("DRAG ME"));
-    EXPECT_EQ (drawing.boundsInColour (0x855fcde2u).size(), 1u);  // outline
-    EXPECT_FALSE (drawing.boundsInColour (0xad5fcde2u).empty());  // icon
+    EXPECT_EQ (drawing.glyphIndicesInColour (0xc7ffffffu), labelGlyphs ("DRAG ME"));
+    EXPECT_EQ (drawing.flatBoundsInColour (0x855fcde2u).size(), 1u);  // outline
+    EXPECT_FALSE (drawing.flatBoundsInColour (0xad5fcde2u).empty());  // icon
 
-    const auto shadow = drawing.boundsInColour (0x6b000000u);
+    const auto shadow = drawing.flatBoundsInColour (0x6b000000u);
     ASSERT_EQ (shadow.size(), 1u);
     expectBoundsNear (shadow[0], 474.0f, 212.5f, 102.0f, 25.0f, 0.01f, "shadow");
 
@@ -667,11 +538,11 @@ TEST_F (MathDisplayView, DrawsTheExportButtonForEachState)
     EXPECT_EQ (body.fill.gradient->getColour (2).getARGB(), 0xfa070b12u);
 
     // Outline 1 wide on the button inset by 0.5: bounds 474 ... 576 exactly.
-    const auto outline = drawing.boundsInColour (0x855fcde2u);
+    const auto outline = drawing.flatBoundsInColour (0x855fcde2u);
     expectBoundsNear (outline[0], 474.0f, 211.0f, 102.0f, 25.0f, 0.02f, "outline");
 
     // Icon: a 10 x 13 page at (481, 217), stroked 1 wide.
-    const auto icon = drawing.boundsInColour (0xad5fcde2u);
+    const auto icon = drawing.flatBoundsInColour (0xad5fcde2u);
     expectBoundsNear (icon[0], 480.5f, 216.5f, 11.0f, 14.0f, 0.02f, "icon page");
     EXPECT_GE (icon.size(), 3u);  // the page and its two lines
     for (const auto& part : icon)
@@ -681,11 +552,11 @@ TEST_F (MathDisplayView, DrawsTheExportButtonForEachState)
     view->mouseMove (event ({ 500.0f, 220.0f }));
     drawing = paint();
     EXPECT_EQ (bodyStart (drawing).getARGB(), 0x405fcde2u);
-    EXPECT_EQ (drawing.glyphsInColour (0xf5ffffffu), labelGlyphs ("DRAG ME"));
-    const auto activeOutline = drawing.boundsInColour (0xe65fcde2u);
+    EXPECT_EQ (drawing.glyphIndicesInColour (0xf5ffffffu), labelGlyphs ("DRAG ME"));
+    const auto activeOutline = drawing.flatBoundsInColour (0xe65fcde2u);
     ASSERT_EQ (activeOutline.size(), 1u);
     expectBoundsNear (activeOutline[0], 473.8f, 210.8f, 102.4f, 25.4f, 0.02f, "outline 1.4 wide");
-    EXPECT_FALSE (drawing.boundsInColour (0xf25fcde2u).empty());
+    EXPECT_FALSE (drawing.flatBoundsInColour (0xf25fcde2u).empty());
 }
 
 //==============================================================================
@@ -765,18 +636,18 @@ TEST_F (MathDisplayView, TheLabelSaysDropInDawWhileDraggingWhateverTheHover)
     dragTo ({ 500.0f, 200.0f }, at);
     ASSERT_EQ (dragStarts.size(), 1u);
 
-    EXPECT_EQ (paint().glyphsInColour (0xf5ffffffu), labelGlyphs ("DROP IN DAW"));
+    EXPECT_EQ (paint().glyphIndicesInColour (0xf5ffffffu), labelGlyphs ("DROP IN DAW"));
     view->mouseMove (event ({ 100.0f, 100.0f }));
     EXPECT_FALSE (view->isExportHovered());
-    EXPECT_EQ (paint().glyphsInColour (0xf5ffffffu), labelGlyphs ("DROP IN DAW"));
+    EXPECT_EQ (paint().glyphIndicesInColour (0xf5ffffffu), labelGlyphs ("DROP IN DAW"));
     view->mouseMove (event (at));
-    EXPECT_EQ (paint().glyphsInColour (0xf5ffffffu), labelGlyphs ("DROP IN DAW"));
+    EXPECT_EQ (paint().glyphIndicesInColour (0xf5ffffffu), labelGlyphs ("DROP IN DAW"));
 
     // The end of the drag returns the button to rest; the dropped file stays.
     view->mouseMove (event ({ 100.0f, 100.0f }));
     dragStarts[0].onFinished();
     EXPECT_FALSE (view->isExportDragging());
-    EXPECT_EQ (paint().glyphsInColour (0xc7ffffffu), labelGlyphs ("DRAG ME"));
+    EXPECT_EQ (paint().glyphIndicesInColour (0xc7ffffffu), labelGlyphs ("DRAG ME"));
     EXPECT_TRUE (juce::File (dragStarts[0].files[0]).existsAsFile());
 
     // Every drag writes a new, numbered file.

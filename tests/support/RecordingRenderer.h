@@ -10,16 +10,20 @@
 class RecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
 {
 public:
+    // A filled area, already moved by the transform it was drawn with.
     struct Shape
     {
         juce::FillType fill;
         juce::Path path;
     };
 
+    // A drawn glyph: its number in the font, the colour of the fill it was
+    // drawn with, the font it was drawn in and where its origin landed.
     struct Glyph
     {
+        int index;
         juce::Colour colour;
-        float fontHeight;
+        float height;
         bool bold, italic;
         juce::Point<float> position;
     };
@@ -30,7 +34,7 @@ public:
     {
         juce::Path placed (path);
         placed.applyTransform (transform);
-        shapes.push_back ({ stack->fillType, placed });
+        record (placed);
         juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
     }
 
@@ -38,7 +42,7 @@ public:
     {
         juce::Path outline;
         outline.addRectangle (area);
-        shapes.push_back ({ stack->fillType, outline });
+        record (outline);
         juce::LowLevelGraphicsSoftwareRenderer::fillRect (area);
     }
 
@@ -46,7 +50,7 @@ public:
     {
         juce::Path outline;
         outline.addRectangle (area.toFloat());
-        shapes.push_back ({ stack->fillType, outline });
+        record (outline);
         juce::LowLevelGraphicsSoftwareRenderer::fillRect (area, replaceExistingContents);
     }
 
@@ -55,18 +59,21 @@ public:
         juce::Path outline;
         for (const auto& area : list)
             outline.addRectangle (area);
-        shapes.push_back ({ stack->fillType, outline });
+        record (outline);
         juce::LowLevelGraphicsSoftwareRenderer::fillRectList (list);
     }
 
     void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
     {
-        const auto& font = stack->font;
-        glyphs.push_back ({ stack->fillType.colour, font.getHeight(), font.isBold(), font.isItalic(),
-                            { transform.mat02, transform.mat12 } });
+        const auto& font = getFont();
+        glyphs.push_back ({ glyphNumber, stack->fillType.colour, font.getHeight(), font.isBold(), font.isItalic(),
+                            { transform.getTranslationX(), transform.getTranslationY() } });
         juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
     }
 
     std::vector<Shape> shapes;
     std::vector<Glyph> glyphs;
+
+private:
+    void record (const juce::Path& path) { shapes.push_back ({ stack->fillType, path }); }
 };
