@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "support/ScopedTemporaryFolder.h"
 #include "export/MidiExport.h"
 #include "support/Drawing.h"
 
@@ -63,34 +64,6 @@ std::vector<int> repeated (const std::vector<int>& glyphs, int times)
     return result;
 }
 
-// Points the temporary folder (TMPDIR, which the framework reads on Linux) at
-// a fresh folder, so the view's export folder and its clean-up are the test's own.
-struct ScopedTemporaryFolder
-{
-    juce::File folder;
-    std::optional<std::string> previous;
-
-    ScopedTemporaryFolder()
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("quillmere-view-test-" + juce::Uuid().toString());
-        folder.createDirectory();
-        if (const char* value = std::getenv ("TMPDIR"))
-            previous = value;
-        setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedTemporaryFolder()
-    {
-        if (previous)
-            setenv ("TMPDIR", previous->c_str(), 1);
-        else
-            unsetenv ("TMPDIR");
-        folder.deleteRecursively();
-    }
-
-    juce::File exportFolder() const { return folder.getChildFile ("Morvane Audio").getChildFile ("Quillmere MIDI"); }
-};
 
 int countMidiFiles (const juce::File& folder)
 {

@@ -1,4 +1,5 @@
 #include "support/CliRunner.h"
+#include "support/ScopedTemporaryFolder.h"
 #include "support/ProcessorFixture.h"
 
 #include "export/MidiExport.h"
@@ -187,33 +188,6 @@ ParsedFile parseMidi (const Bytes& b)
     return file;
 }
 
-// Points the process's temporary folder (TMPDIR, which the framework reads on
-// Linux) at a fresh folder, so export folders of a test are its own. Child
-// processes inherit it.
-struct ScopedTemporaryFolder
-{
-    juce::File folder;
-    std::optional<std::string> previous;
-
-    ScopedTemporaryFolder()
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("quillmere-export-test-" + juce::Uuid().toString());
-        folder.createDirectory();
-        if (const char* value = std::getenv ("TMPDIR"))
-            previous = value;
-        setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedTemporaryFolder()
-    {
-        if (previous)
-            setenv ("TMPDIR", previous->c_str(), 1);
-        else
-            unsetenv ("TMPDIR");
-        folder.deleteRecursively();
-    }
-};
 
 struct TemporaryFolder
 {
