@@ -35,12 +35,18 @@ juce::String checkParameters (QuillmereAudioProcessor& processor, const char* wh
     return {};
 }
 
-std::vector<float> rawValues (QuillmereAudioProcessor& processor)
+// The first parameter whose normalised value differs between the two processors.
+juce::String compareParameters (QuillmereAudioProcessor& expected, QuillmereAudioProcessor& actual)
 {
-    std::vector<float> values;
-    for (auto* each : processor.getParameters())
-        values.push_back (dynamic_cast<juce::RangedAudioParameter&> (*each).getValue());
-    return values;
+    const auto& a = expected.getParameters();
+    const auto& b = actual.getParameters();
+
+    for (int i = 0; i < a.size(); ++i)
+        if (a[i]->getValue() != b[i]->getValue())
+            return dynamic_cast<juce::RangedAudioParameter&> (*a[i]).getParameterID() + " is "
+                   + juce::String (b[i]->getValue(), 9) + " (normalised), not " + juce::String (a[i]->getValue(), 9);
+
+    return {};
 }
 
 // One block as a host plays it right after loading a project: a key is held,
@@ -92,8 +98,8 @@ juce::String checkStateBlock (const void* data, size_t size)
     // the same parameters.
     QuillmereAudioProcessor second;
     second.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-    if (rawValues (second) != rawValues (processor))
-        return "restoring the saved state does not reproduce the parameters";
+    if (const auto difference = compareParameters (processor, second); difference.isNotEmpty())
+        return "restoring the saved state does not reproduce the parameters: " + difference;
 
     return checkOneBlock (processor);
 }

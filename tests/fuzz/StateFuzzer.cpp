@@ -12,8 +12,9 @@
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // Processors own value trees and timers, which expect JUCE's message
-    // machinery; it lives for the whole run (libFuzzer never returns to main).
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // machinery. It is never shut down: libFuzzer leaves through exit(), and
+    // JUCE's shutdown would then run after some of its own statics are gone.
+    juce::initialiseJuce_GUI();
     return 0;
 }
 
