@@ -14,6 +14,7 @@ QUILLMERE_BUILD_PACKAGES=(
 QUILLMERE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev
     lilv-utils lv2-dev
+    python3-mido
     xvfb xauth fonts-dejavu-core
 )
 
