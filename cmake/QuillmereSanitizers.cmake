@@ -29,5 +29,18 @@ if(QUILLMERE_SANITIZE)
     # step aside: the sanitizers replace malloc and free themselves.
     add_compile_definitions(QUILLMERE_SANITIZED=1)
 
+    # JUCE's own sources (compiled into the shared library from Debian's
+    # modules) may only report undefined behaviour, not stop on it: a bug in the
+    # framework must not hide the rest of the run, and scripts/sanitizers.sh
+    # still fails on any report it does not list as a known JUCE issue. Deferred
+    # to the end of the top-level directory, when find_package(JUCE) has run.
+    if("undefined" IN_LIST quillmere_sanitizers)
+        function(quillmere_recover_in_juce_sources)
+            file(GLOB juce_module_sources "${JUCE_MODULES_DIR}/*/*.cpp")
+            set_source_files_properties(${juce_module_sources} PROPERTIES COMPILE_OPTIONS -fsanitize-recover=undefined)
+        endfunction()
+        cmake_language(DEFER CALL quillmere_recover_in_juce_sources)
+    endif()
+
     message(STATUS "Quillmere: every target built with ${quillmere_sanitizer_flags}")
 endif()

@@ -36,7 +36,9 @@ if [ "$build" -eq 1 ]; then
         -DQUILLMERE_BUILD_FUZZERS=ON \
         -DQUILLMERE_FORMATS=VST3 \
         -DQUILLMERE_BUILD_TESTS=OFF
-    nice -n 10 cmake --build "$build_dir" --target "${fuzzers[@]/#/quillmere-}"
+    targets=()
+    for name in "${fuzzers[@]}"; do targets+=("quillmere-$name-fuzzer"); done
+    nice -n 10 cmake --build "$build_dir" --target "${targets[@]}"
     echo "fuzz.sh: build took $(( $(date +%s) - start )) s"
 fi
 

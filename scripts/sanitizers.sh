@@ -54,8 +54,17 @@ for mode in "${modes[@]}"; do
     case "$mode" in
         asan)
             configure_and_build "$root/build-asan" "address;undefined"
-            ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:abort_on_error=0" \
-            UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+            # Undefined behaviour stops Quillmere's code outright; JUCE's sources
+            # are built to report and go on (cmake/QuillmereSanitizers.cmake).
+            # Known JUCE 7.0.5 defects are listed here, every other report fails the run.
+            cat > "$root/build-asan/ubsan-juce.supp" <<'SUPPRESSIONS'
+# GIFLoader::getCode copies buffer[lastByteIndex - 2] before the first data
+# block is read (lastByteIndex is 0): an index of -2 into the loader's own
+# buffer, hit when JUCE decodes its built-in dragging-hand cursor on X11.
+bounds:juce_GIFLoader.cpp
+SUPPRESSIONS
+            ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1" \
+            UBSAN_OPTIONS="print_stacktrace=1:suppressions=$root/build-asan/ubsan-juce.supp" \
                 run_suite "$root/build-asan" ./tests/quillmere-tests || failed+=(asan)
             ;;
         tsan)
