@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "core/SavedState.h"
 
 #include "math/FormulaNames.h"
 
@@ -20,7 +21,7 @@ void addBool (Layout& layout, const char* id, const char* name, bool defaultValu
 void addFloat (Layout& layout, const char* id, const char* name, juce::NormalisableRange<float> range,
                float defaultValue, const char* label = "")
 {
-    layout.add (std::make_unique<juce::AudioParameterFloat> (makeId (id), name, range, defaultValue,
+    layout.add (std::make_unique<juce::AudioParameterFloat> (makeId (id), name, range, settleOnRoundTrip (range, defaultValue),
                                                              juce::AudioParameterFloatAttributes().withLabel (label)));
 }
 

@@ -2,9 +2,32 @@
 
 #include "core/PluginProcessor.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr std::uint32_t binaryXmlMagic = 0x21324356;  // "VC2!" read as little-endian
+}
+
+float settleOnRoundTrip (const juce::NormalisableRange<float>& range, float value)
+{
+    // The same steps as the parameter's own conversions (snap, then map).
+    const auto roundTrip = [&range] (float x)
+    {
+        const auto normalised = range.convertTo0to1 (range.snapToLegalValue (x));
+        return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
+    };
+
+    // Settles in one or two steps on every range of this plug-in; the bound
+    // only guards against a range that would alternate between two values.
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        const auto next = roundTrip (value);
+        if (next == value)
+            break;
+        value = next;
+    }
+    return value;
 }
 
 StateBlockReading readStateBlock (const void* data, int sizeInBytes, const juce::String& expectedRootTag)
@@ -77,6 +100,25 @@ void QuillmereAudioProcessor::setStateInformation (const void* data, int sizeInB
     resetRequested.store (true);
 }
 
+namespace
+{
+// The stored text of a parameter's value, or nothing when the block has no
+// usable one. Only the first "value" attribute counts: the tree the framework
+// builds from XML would keep the last of several while the element is read by
+// the first, so a hand-edited or damaged block could restore one number and
+// save another. A value that reads as NaN or infinity has no place in any
+// range and would reach the engine as such.
+juce::String findStoredValueText (const juce::XmlElement& stored, const juce::String& id)
+{
+    const auto* child = stored.getChildByAttribute ("id", id);
+    if (child == nullptr || ! child->hasAttribute ("value"))
+        return {};
+
+    const auto text = child->getStringAttribute ("value");
+    return std::isfinite (text.getDoubleValue()) ? text : juce::String();
+}
+} // namespace
+
 // JUCE 7 gives a parameter that a restored tree lacks its default value; a
 // project saved by an older build must instead keep what the user has now.
 // The tree is therefore completed with the current values, children for IDs
@@ -96,16 +138,19 @@ juce::XmlElement QuillmereAudioProcessor::completeParameterTree (const juce::Xml
             continue;
 
         auto* child = tree.createNewChildElement ("PARAM");
+        child->setAttribute ("id", id);
 
-        if (const auto* storedChild = stored.getChildByAttribute ("id", id))
-        {
-            *child = *storedChild;
-        }
+        const auto& range = valueTreeState.getParameter (id)->getNormalisableRange();
+
+        const auto text = findStoredValueText (stored, id);
+        const auto value = text.isEmpty() ? valueTreeState.getRawParameterValue (id)->load() : text.getFloatValue();
+
+        // The stored text is kept as it stands where it needs no settling, so
+        // that a block this plug-in saved restores and saves to the same bytes.
+        if (const auto settled = settleOnRoundTrip (range, value); text.isNotEmpty() && settled == value)
+            child->setAttribute ("value", text);
         else
-        {
-            child->setAttribute ("id", id);
-            child->setAttribute ("value", static_cast<double> (valueTreeState.getRawParameterValue (id)->load()));
-        }
+            child->setAttribute ("value", static_cast<double> (settled));
     }
 
     return tree;

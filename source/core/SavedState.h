@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -13,3 +14,11 @@ struct StateBlockReading
 };
 
 StateBlockReading readStateBlock (const void* data, int sizeInBytes, const juce::String& expectedRootTag);
+
+// A parameter holds its value in its own units but travels through hosts and
+// saved states as 0 ... 1 in single precision; on a skewed range that round
+// trip can move a value by a unit in the last place, and each save and restore
+// would move it again. This returns the nearby value the round trip leaves
+// unchanged, so that defaults and restored values stay put however often a
+// project is saved and loaded.
+float settleOnRoundTrip (const juce::NormalisableRange<float>& range, float value);

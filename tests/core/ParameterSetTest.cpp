@@ -1,4 +1,5 @@
 #include "support/ProcessorFixture.h"
+#include "core/SavedState.h"
 
 #include <cmath>
 #include <cstdio>
@@ -153,8 +154,11 @@ TEST_F (ParameterSet, HostSeesEveryParameterInOrderWithItsRangeDefaultAndLabel)
         EXPECT_FLOAT_EQ (range.interval, expected.step);
         EXPECT_FALSE (range.symmetricSkew);
 
+        // The default is the declared value settled on its round trip through
+        // 0 ... 1, a few units in the last place away on skewed ranges.
         const float defaultValue = p.convertFrom0to1 (p.getDefaultValue());
-        EXPECT_NEAR (defaultValue, expected.defaultValue, std::abs (expected.defaultValue) * 1.0e-6f);
+        EXPECT_EQ (defaultValue, settleOnRoundTrip (range, expected.defaultValue));
+        EXPECT_NEAR (defaultValue, expected.defaultValue, std::abs (expected.defaultValue) * 4.0e-6f);
         EXPECT_FLOAT_EQ (p.getValue(), p.getDefaultValue()) << "a fresh instance starts at its defaults";
 
         const auto text = p.getText (p.getDefaultValue(), 1024);

@@ -1,5 +1,6 @@
 #include "support/ProcessorFixture.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -179,4 +180,68 @@ TEST_F (SavedState, RestoreResetsTheEngineAtTheNextBlock)
     EXPECT_FALSE (processor.noteStates[62].held);
     EXPECT_FALSE (processor.sequencerRunning);
     EXPECT_EQ (processor.delayBuffer.getSample (1, 3), 0.0f);
+}
+
+TEST_F (SavedState, RepeatedSavesAndRestoresNeverMoveAValue)
+{
+    // Host automation leaves values anywhere in 0 ... 1; a project saved and
+    // reopened many times must come back the same each time.
+    juce::Random random (20261213);
+    const auto& parameters = processor.getParameters();
+
+    for (int round = 0; round < 20; ++round)
+    {
+        for (auto* parameter : parameters)
+            parameter->setValueNotifyingHost (random.nextFloat());
+
+        QuillmereAudioProcessor first;
+        const auto block = saveState();
+        first.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        juce::MemoryBlock firstSave;
+        first.getStateInformation (firstSave);
+
+        QuillmereAudioProcessor second;
+        second.setStateInformation (firstSave.getData(), static_cast<int> (firstSave.getSize()));
+        juce::MemoryBlock secondSave;
+        second.getStateInformation (secondSave);
+
+        EXPECT_EQ (secondSave, firstSave) << "round " << round;
+        EXPECT_EQ (valuesOf (second), valuesOf (first)) << "round " << round;
+
+        // The first restore may settle a value by a few units in the last place, never more.
+        const auto restored = valuesOf (first);
+        const auto original = allValues();
+        for (size_t i = 0; i < restored.size(); ++i)
+            EXPECT_NEAR (restored[i], original[i], std::abs (original[i]) * 4.0e-6f + 1.0e-9f)
+                << parameters[static_cast<int> (i)]->getName (64);
+    }
+}
+
+TEST_F (SavedState, DamagedValuesKeepWhatTheUserHasAndDuplicatesReadTheFirst)
+{
+    setValue ("steps", 40.0f);
+    setValue ("filterRelease", 2.0f);
+
+    const auto block = blockWithXml (R"(<PARAMETERS>)"
+                                     R"(<PARAM id="steps" value="nan"/>)"
+                                     R"(<PARAM id="filterEnabled" value="-inf"/>)"
+                                     R"(<PARAM id="scale" value="4" value="7"/>)"
+                                     R"(<PARAM id="filterRelease"/>)"
+                                     R"(</PARAMETERS>)");
+    const auto before = allValues();
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+    EXPECT_EQ (valueOf ("steps"), 40.0f);
+    EXPECT_EQ (valueOf ("filterEnabled"), before[static_cast<size_t> (parameter ("filterEnabled").getParameterIndex())]);
+    EXPECT_EQ (valueOf ("scale"), 4.0f);
+    EXPECT_NEAR (valueOf ("filterRelease"), 2.0f, 1.0e-5f);
+
+    // The next save holds one clean value per parameter.
+    const auto xml = juce::parseXML (xmlTextOf (saveState()));
+    ASSERT_NE (xml, nullptr);
+    for (auto* child : xml->getChildIterator())
+    {
+        EXPECT_EQ (child->getNumAttributes(), 2);
+        EXPECT_TRUE (std::isfinite (child->getDoubleAttribute ("value"))) << child->getStringAttribute ("id");
+    }
 }

@@ -122,6 +122,11 @@ struct EnvelopeDisplayTest : ::testing::Test
 
     juce::RangedAudioParameter& parameter (const char* id) { return *processor.valueTreeState.getParameter (id); }
     float plainValue (const char* id) { return processor.valueTreeState.getRawParameterValue (id)->load(); }
+    float defaultValue (const char* id)
+    {
+        auto* parameter = processor.valueTreeState.getParameter (id);
+        return parameter->convertFrom0to1 (parameter->getDefaultValue());
+    }
     int indexOf (const char* id) { return parameter (id).getParameterIndex(); }
 
     void setPlain (const char* id, float value) { parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value)); }
@@ -274,8 +279,8 @@ TEST_F (EnvelopeDisplayTest, DecayDragDependsOnlyOnTheTotalMovement)
     // = 0.982881; time = 0.684423 s.
     drag ({ decayX, sustainY }, { { decayX + 200.0f, sustainY }, { decayX - 80.0f, sustainY + 20.0f }, { decayX + 40.0f, sustainY } });
     EXPECT_NEAR (plainValue ("decay"), 0.684423f, 2.0e-4f);
-    EXPECT_FLOAT_EQ (plainValue ("attack"), 0.01f);
-    EXPECT_FLOAT_EQ (plainValue ("release"), 0.45f);
+    EXPECT_EQ (plainValue ("attack"), defaultValue ("attack"));
+    EXPECT_EQ (plainValue ("release"), defaultValue ("release"));
 }
 
 TEST_F (EnvelopeDisplayTest, ReleaseDragRightShortensAndLeftLengthens)
@@ -298,10 +303,10 @@ TEST_F (EnvelopeDisplayTest, PressAwayFromTheCurveBeginsNoGesture)
 
     EXPECT_TRUE (log.events.empty());
     EXPECT_EQ (view.getActiveTarget(), DragTarget::none);
-    EXPECT_FLOAT_EQ (plainValue ("attack"), 0.01f);
-    EXPECT_FLOAT_EQ (plainValue ("decay"), 0.35f);
-    EXPECT_FLOAT_EQ (plainValue ("sustain"), 0.68f);
-    EXPECT_FLOAT_EQ (plainValue ("release"), 0.45f);
+    EXPECT_EQ (plainValue ("attack"), defaultValue ("attack"));
+    EXPECT_EQ (plainValue ("decay"), defaultValue ("decay"));
+    EXPECT_EQ (plainValue ("sustain"), defaultValue ("sustain"));
+    EXPECT_EQ (plainValue ("release"), defaultValue ("release"));
 }
 
 TEST_F (EnvelopeDisplayTest, DestroyingTheViewMidDragEndsTheGesture)

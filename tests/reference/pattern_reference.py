@@ -134,10 +134,21 @@ class FloatRange:
         return self.snap(self.from_normalised(clamp01(normalised)))
 
 
+def settle_on_round_trip(r, value):
+    """The nearby value that the parameter's own round trip through 0 ... 1
+    leaves unchanged; the plug-in declares its defaults that way."""
+    for _ in range(8):
+        following = r.parameter_from(r.parameter_to(value))
+        if following == value:
+            break
+        value = following
+    return value
+
+
 def juce_value_default(r, default):
     """The unnormalised value a fresh value-tree state holds: the parameter's
     normalised default, unnormalised without the final snap."""
-    return r.from_normalised(r.parameter_to(f32(default)))
+    return r.from_normalised(r.parameter_to(settle_on_round_trip(r, f32(default))))
 
 
 def juce_value_set(r, text):
