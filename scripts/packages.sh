@@ -16,6 +16,8 @@ QUILLMERE_TEST_PACKAGES=(
     lilv-utils lv2-dev
     python3-mido
     xvfb xauth fonts-dejavu-core
+    # the drag test: xdotool drives the pointer, a GTK window receives the drop
+    xdotool python3-gi gir1.2-gtk-3.0
 )
 
 # Installs whichever of the given packages are missing (as root, or through sudo).

@@ -13,6 +13,10 @@ QuillmereAudioProcessor::QuillmereAudioProcessor()
     {
         runtimeParameterSources[index++] = valueTreeState.getRawParameterValue (id);
     });
+
+    // Until the first pattern is computed, the display's step grid shows rests
+    // rather than a row of the lowest note.
+    mathDisplay.stepNotes.fill (-1);
 }
 
 QuillmereAudioProcessor::~QuillmereAudioProcessor() = default;

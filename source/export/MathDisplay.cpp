@@ -206,7 +206,16 @@ MathDisplay::MathDisplay (QuillmereAudioProcessor& p) : processor (p)
 {
     startFileDrag = [this] (const juce::StringArray& files, std::function<void()> onFinished)
     {
-        return juce::DragAndDropContainer::performExternalDragDropOfFiles (files, false, this, std::move (onFinished));
+        juce::StringArray items (files);
+       #if JUCE_LINUX || JUCE_BSD
+        // The X11 drag puts "file://" before the raw path, and the export folder
+        // has a space in its name: a strict receiver would refuse such a URI.
+        // A properly escaped URI is passed on as it stands.
+        items.clear();
+        for (const auto& file : files)
+            items.add (juce::URL (juce::File (file)).toString (false));
+       #endif
+        return juce::DragAndDropContainer::performExternalDragDropOfFiles (items, false, this, std::move (onFinished));
     };
 
     MidiExport::removeStaleExports (getMidiExportDirectory(), juce::Time::currentTimeMillis());

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostedPlugin.h"
 
 // The built plug-ins, loaded from their bundles through JUCE's hosting classes,
 // exactly as a JUCE-based host would load them. Nothing here links the
@@ -8,28 +8,6 @@
 namespace
 {
 constexpr int numParameters = 84;
-constexpr auto lv2Uri = "https://morvane.audio/plugins/quillmere";
-
-std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier)
-{
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, fileOrIdentifier);
-
-    if (types.size() != 1)
-    {
-        ADD_FAILURE() << "expected one plug-in in " << fileOrIdentifier << ", found " << types.size();
-        return {};
-    }
-
-    EXPECT_EQ (types[0]->name, "Quillmere");
-    EXPECT_EQ (types[0]->manufacturerName, "Morvane Audio");
-    EXPECT_TRUE (types[0]->isInstrument);
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-    EXPECT_NE (instance, nullptr) << error;
-    return instance;
-}
 
 struct LoadedPlugin
 {
@@ -37,40 +15,18 @@ struct LoadedPlugin
     std::unique_ptr<juce::AudioPluginInstance> instance;
 };
 
-LoadedPlugin loadVst3()
+LoadedPlugin load (PluginFormat which)
 {
-    LoadedPlugin plugin { std::make_unique<juce::VST3PluginFormat>() };
-    plugin.instance = instantiate (*plugin.format, QUILLMERE_VST3_BUNDLE);
-    return plugin;
+    auto plugin = loadHostedPlugin (which);
+    EXPECT_EQ (plugin.error, juce::String()) << getFormatName (which);
+    EXPECT_EQ (plugin.description.name, "Quillmere");
+    EXPECT_EQ (plugin.description.manufacturerName, "Morvane Audio");
+    EXPECT_TRUE (plugin.description.isInstrument);
+    return { std::move (plugin.format), std::move (plugin.instance) };
 }
 
-LoadedPlugin loadLv2()
-{
-    auto format = std::make_unique<juce::LV2PluginFormat>();
-
-    // Only the freshly built bundle's folder is searched, never the user's ~/.lv2.
-    const auto folder = juce::File (QUILLMERE_LV2_BUNDLE).getParentDirectory();
-    const auto uris = format->searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), true, false);
-    EXPECT_TRUE (uris.contains (lv2Uri)) << uris.joinIntoString (", ");
-
-    LoadedPlugin plugin { std::move (format) };
-    plugin.instance = instantiate (*plugin.format, lv2Uri);
-    return plugin;
-}
-
-// The instrument's own parameters by name. Wrappers and hosts add their own:
-// JUCE's VST3 wrapper adds 2080 non-automatable "MIDI CC" parameters that carry
-// controllers and pitch wheel into the plug-in, JUCE's LV2 host adds "Bypass"
-// for the enable port. JUCE's LV2 host also lists parameters in URI order
-// rather than the plug-in's, so the names are the key.
-std::map<juce::String, juce::AudioProcessorParameter*> instrumentParameters (juce::AudioPluginInstance& instance)
-{
-    std::map<juce::String, juce::AudioProcessorParameter*> result;
-    for (auto* parameter : instance.getParameters())
-        if (parameter->isAutomatable() && parameter->getName (100) != "Bypass")
-            result[parameter->getName (100)] = parameter;
-    return result;
-}
+LoadedPlugin loadVst3() { return load (PluginFormat::vst3); }
+LoadedPlugin loadLv2() { return load (PluginFormat::lv2); }
 
 struct Expectation
 {

@@ -66,6 +66,10 @@ TEST_F (MathDisplay, FillsInBatchesPerSixtyFourSamples)
 
 TEST_F (MathDisplay, AnInvalidatedPatternShowsRestsUntilRefilled)
 {
+    // A processor that has not played yet has nothing computed: all rests.
+    for (const auto note : processor.getMathDisplaySnapshot().stepNotes)
+        ASSERT_EQ (note, -1);
+
     prepare (48000.0, 512);
     ASSERT_GE (blocksUntilComplete (512), 0);
     const auto before = processor.getMathDisplaySnapshot();

@@ -1,4 +1,6 @@
+#include "support/AllocationCounter.h"
 #include "support/BlockRunner.h"
+#include "support/MidiStorm.h"
 
 #include <atomic>
 #include <cmath>
@@ -7,93 +9,14 @@
 #include <new>
 #include <random>
 
-// The audio thread must never allocate: this executable replaces the global
-// allocation functions and counts every call made while a block runs on the
-// counting thread.
-namespace
-{
-thread_local bool countingAllocations = false;
-std::atomic<int> allocationsWhileCounting { 0 };
-
-[[maybe_unused]] void noteAllocation() noexcept
-{
-    if (countingAllocations)
-        allocationsWhileCounting.fetch_add (1, std::memory_order_relaxed);
-}
-
-struct CountAllocationsInScope
-{
-    CountAllocationsInScope() { countingAllocations = true; }
-    ~CountAllocationsInScope() { countingAllocations = false; }
-};
-} // namespace
-
-// Sanitizer builds bring their own allocator, whose free() must not be handed
-// blocks from glibc's; there the allocation counting is left out and its tests skip.
-#if ! QUILLMERE_SANITIZED
-extern "C" void* __libc_malloc (size_t);
-extern "C" void* __libc_calloc (size_t, size_t);
-extern "C" void* __libc_realloc (void*, size_t);
-
-extern "C" void* malloc (size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
-
-extern "C" void* calloc (size_t count, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
-
-extern "C" void* realloc (void* pointer, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (pointer, size);
-}
-
-void* operator new (size_t size)
-{
-    noteAllocation();
-    if (void* p = __libc_malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (size_t size) { return operator new (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, size_t) noexcept { std::free (p); }
-#endif
+// The audio thread must never allocate: this executable counts every
+// allocation made while a block runs on the counting thread.
 
 struct RealtimeSafety : BlockRunner
 {
     std::mt19937 random { 20261213 };
 
-    // A block of busy MIDI: note storms over all keys and channels, pedal,
-    // pitch wheel, all-notes-off, events at the last sample and beyond it.
-    juce::MidiBuffer busyMidi (int numSamples)
-    {
-        juce::MidiBuffer midi;
-        std::uniform_int_distribution<int> position (0, numSamples + 8), key (0, 127), channel (1, 16), seven (0, 127);
-
-        for (int i = 0; i < 40; ++i)
-        {
-            const int at = position (random);
-            switch (i % 8)
-            {
-                case 0: case 1: case 2: midi.addEvent (juce::MidiMessage::noteOn (channel (random), key (random), static_cast<juce::uint8> (1 + seven (random) % 127)), at); break;
-                case 3: case 4: midi.addEvent (juce::MidiMessage::noteOff (channel (random), key (random)), at); break;
-                case 5: midi.addEvent (juce::MidiMessage::controllerEvent (channel (random), 64, seven (random)), at); break;
-                case 6: midi.addEvent (juce::MidiMessage::pitchWheel (channel (random), seven (random) * 128), at); break;
-                default: midi.addEvent (juce::MidiMessage::controllerEvent (channel (random), i % 16 == 7 ? 123 : 120, 0), at); break;
-            }
-        }
-        midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), numSamples - 1);
-        return midi;
-    }
+    juce::MidiBuffer busyMidi (int numSamples) { return makeMidiStorm (random, numSamples); }
 
     void randomiseParameters()
     {
@@ -128,12 +51,12 @@ TEST_F (RealtimeSafety, ProcessBlockNeverAllocates)
             if (round % 7 == 6)
                 processor.resetRequested = true;
 
-            allocationsWhileCounting = 0;
+            allocation_counter::count = 0;
             {
                 CountAllocationsInScope counting;
                 processor.processBlock (buffer, midi);
             }
-            EXPECT_EQ (allocationsWhileCounting.load(), 0) << "block of " << size << " at " << rate << " Hz, round " << round;
+            EXPECT_EQ (allocation_counter::count.load(), 0) << "block of " << size << " at " << rate << " Hz, round " << round;
         }
     }
 }
@@ -144,13 +67,13 @@ TEST_F (RealtimeSafety, TheCounterSeesAllocations)
     GTEST_SKIP() << "allocations are not counted under sanitizers";
 #endif
     // The instrument under test must be able to fail.
-    allocationsWhileCounting = 0;
+    allocation_counter::count = 0;
     {
         CountAllocationsInScope counting;
         std::vector<int> v (100);
         juce::ignoreUnused (v);
     }
-    EXPECT_GT (allocationsWhileCounting.load(), 0);
+    EXPECT_GT (allocation_counter::count.load(), 0);
 }
 
 TEST_F (RealtimeSafety, DenormalsAreFlushedDuringABlock)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+#include <memory>
+
+// The built plug-in, loaded from its bundle through JUCE's hosting classes as a
+// JUCE-based host would load it. The format object must outlive the instance.
+struct HostedPlugin
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::PluginDescription description;
+    juce::String error;  // why there is no instance
+};
+
+enum class PluginFormat { vst3, lv2 };
+
+inline constexpr auto quillmereLv2Uri = "https://morvane.audio/plugins/quillmere";
+
+HostedPlugin loadHostedPlugin (PluginFormat, double sampleRate = 48000.0, int blockSize = 512);
+
+juce::String getFormatName (PluginFormat);
+
+// The instrument's own parameters by name. Wrappers and hosts add their own:
+// JUCE's VST3 wrapper adds 2080 non-automatable "MIDI CC" parameters that carry
+// controllers and pitch wheel into the plug-in, JUCE's LV2 host adds "Bypass"
+// for the enable port. JUCE's LV2 host also lists parameters in URI order
+// rather than the plug-in's, so the names are the key.
+std::map<juce::String, juce::AudioProcessorParameter*> instrumentParameters (juce::AudioPluginInstance&);
