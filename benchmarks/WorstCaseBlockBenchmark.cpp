@@ -1,0 +1,99 @@
+#include <benchmark/benchmark.h>
+
+#include "core/PluginProcessor.h"
+
+#include <algorithm>
+#include <ctime>
+
+// The heaviest load the parameters allow: 24 voices through the 24 dB filter
+// with its cutoff swept, delay and reverb on, Chaos "Rossler Z" at 64 steps and
+// 64 iterations stepping at 1/32 at 400 bpm, in blocks of 32 samples so that
+// the display recomputation runs as often as it can. Reported per block, with
+// the worst block and the real-time factor as counters.
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 32;
+
+struct FastHost : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (400.0);
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+
+// CPU time of this thread: a block's own cost, without the moments the
+// scheduler gave the core to another process (which a real-time audio thread
+// would not allow).
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1.0e-9;
+}
+
+void set (QuillmereAudioProcessor& processor, const char* id, const juce::String& text)
+{
+    auto* parameter = processor.valueTreeState.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->getValueForText (text));
+}
+} // namespace
+
+static void worstCaseBlock (benchmark::State& state)
+{
+    QuillmereAudioProcessor processor;
+    FastHost host;
+    processor.setPlayHead (&host);
+
+    set (processor, "mathFamily", "Chaos");
+    set (processor, "chaosFormula", "Rossler Z");
+    set (processor, "steps", "64");
+    set (processor, "chaosIterations", "64");
+    set (processor, "rate", "1/32");
+    set (processor, "filterEnabled", "On");
+    set (processor, "filterSlope", "24 dB");
+    set (processor, "filterResonance", "0.9");
+    set (processor, "delayEnabled", "On");
+    set (processor, "reverbEnabled", "On");
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int key = 0; key < 24; ++key)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + key * 2, static_cast<juce::uint8> (110)), 0);
+    processor.processBlock (buffer, midi);
+    midi.clear();
+
+    auto* cutoff = processor.valueTreeState.getParameter ("filterCutoff");
+    double worstSeconds = 0.0, worstAfterFirstSecond = 0.0, totalSeconds = 0.0;
+    std::int64_t block = 0;
+
+    for (auto _ : state)
+    {
+        // A full sweep of the cutoff every 1500 blocks (one second).
+        cutoff->setValueNotifyingHost (static_cast<float> (block % 1500) / 1500.0f);
+        buffer.clear();
+
+        const auto start = threadSeconds();
+        processor.processBlock (buffer, midi);
+        const auto elapsed = threadSeconds() - start;
+
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        worstSeconds = std::max (worstSeconds, elapsed);
+        if (block >= 1500)
+            worstAfterFirstSecond = std::max (worstAfterFirstSecond, elapsed);
+        totalSeconds += elapsed;
+        ++block;
+    }
+
+    const double blockSeconds = blockSize / sampleRate;
+    state.counters["worst_block_share"] = worstSeconds / blockSeconds;
+    state.counters["worst_share_after_1s"] = worstAfterFirstSecond / blockSeconds;
+    state.counters["realtime_factor"] = blockSeconds * static_cast<double> (block) / totalSeconds;
+}
+
+BENCHMARK (worstCaseBlock)->Iterations (300000);

@@ -1,0 +1,292 @@
+-- First half of the Ardour acceptance run, executed by ardour7-lua (Ardour's
+-- headless Lua session tool, dummy audio backend):
+--   arg[1] format      "LV2" or "VST3"
+--   arg[2] plugin id   the LV2 URI, or the VST3 plug-in's name
+--   arg[3] session dir (must not exist yet)
+--   arg[4] output dir  where the report files go (the recording stays in the session)
+--   arg[5] tempo       beats per minute
+--   arg[6] plan file   parameters to set through the host (see check_ardour_run.py plan)
+--
+-- Builds a session with one MIDI track whose instrument is the plug-in, lays a
+-- held note into a MIDI region, records what the instrument plays into an
+-- audio track, then sets a few parameters through the host and saves.
+-- Everything the checks need is written as plain text files in the output
+-- dir; any failure here exits non-zero.
+
+local format, plugin_id, session_dir, out_dir, bpm, plan_file = arg[1], arg[2], arg[3], arg[4], tonumber(arg[5]), arg[6]
+local session_name = "acceptance"
+
+local function fail(message)
+    print("FAIL: " .. message)
+    -- Leaving with the engine still running tends to crash in Ardour's
+    -- destructors, which would hide the message behind a signal.
+    pcall(close_session)
+    os.exit(1)
+end
+
+local function wait_ms(ms)
+    ARDOUR.LuaAPI.usleep(ms * 1000)
+end
+
+local function write_file(name, text)
+    local f = io.open(out_dir .. "/" .. name, "w")
+    if not f then fail("cannot write " .. name) end
+    f:write(text)
+    f:close()
+end
+
+local function tsv(fields)
+    local parts = {}
+    for i, v in ipairs(fields) do parts[i] = tostring(v) end
+    return table.concat(parts, "\t") .. "\n"
+end
+
+local plugin_type = ({ LV2 = ARDOUR.PluginType.LV2, VST3 = ARDOUR.PluginType.VST3 })[format]
+if not plugin_type then fail("unknown format " .. tostring(format)) end
+
+if not create_session(session_dir, session_name, 48000) then fail("create_session") end
+print("backend: " .. AudioEngine:current_backend_name() .. " at " .. Session:nominal_sample_rate() .. " Hz")
+
+-- The tempo is set rather than assumed from Ardour's new-session default, so
+-- the step length the checks expect follows from the command line.
+do
+    local tm = Temporal.TempoMap.fetch_writable()
+    tm:set_tempo(Temporal.Tempo(bpm, bpm, 4), Temporal.timepos_t(0))
+    Temporal.TempoMap.update(tm)
+end
+local tempo_map = Temporal.TempoMap.read()
+local host_bpm = tempo_map:quarters_per_minute_at(Temporal.timepos_t(0))
+if math.abs(host_bpm - bpm) > 1e-6 then fail("tempo is " .. host_bpm .. ", wanted " .. bpm) end
+
+----------------------------------------------------------------------------
+-- The instrument track
+
+local info = ARDOUR.LuaAPI.new_plugin_info(plugin_id, plugin_type)
+if info:isnil() then fail("Ardour does not list the " .. format .. " plug-in " .. plugin_id) end
+write_file("plugin_info.tsv", tsv({ format, info.name, info.unique_id, info.category, info.path, tostring(info:is_instrument()) }))
+
+local midi = ARDOUR.DataType("midi")
+local audio = ARDOUR.DataType("audio")
+local tracks = Session:new_midi_track(ARDOUR.ChanCount(midi, 1), ARDOUR.ChanCount(audio, 2), true, info, nil, nil, 1,
+    "Quillmere " .. format, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false)
+if tracks:size() ~= 1 then fail("new_midi_track made no track") end
+local track = tracks:front()
+local instrument = track:the_instrument()
+if instrument:isnil() then fail("the track has no instrument") end
+local insert = instrument:to_insert()
+local plugin = insert:plugin(0)
+print("instrument: " .. plugin:name() .. " (" .. plugin:unique_id() .. ")")
+
+----------------------------------------------------------------------------
+-- The parameter list as the host sees it, written before anything is touched.
+-- Control ports (what set_processor_param addresses) and every automatable
+-- control (LV2 patch properties show up only there) are listed separately.
+
+local input_port_by_label = {}
+do
+    local ports = {}
+    local control_index = 0
+    for j = 0, plugin:parameter_count() - 1 do
+        if plugin:parameter_is_control(j) then
+            local _, ref = plugin:get_parameter_descriptor(j, ARDOUR.ParameterDescriptor())
+            local d = ref[2]
+            local direction = plugin:parameter_is_input(j) and "in" or "out"
+            local value = ""
+            if plugin:parameter_is_input(j) then
+                value = ARDOUR.LuaAPI.get_processor_param(instrument, control_index, true)
+                input_port_by_label[plugin:parameter_label(j)] = control_index
+                control_index = control_index + 1
+            end
+            ports[#ports + 1] = tsv({ "port", j, direction, plugin:parameter_label(j), d.lower, d.upper, d.normal,
+                tostring(d.toggled), value })
+        end
+    end
+    local automatable = instrument:to_automatable()
+    for p in automatable:all_automatable_params():iter() do
+        local control = automatable:automation_control(p, false)
+        local d = control:desc()
+        ports[#ports + 1] = tsv({ "control", p:type(), p:id(), control:name(), d.label, d.lower, d.upper, d.normal,
+            tostring(d.toggled), control:get_value() })
+    end
+    write_file("host_parameters.tsv", table.concat(ports))
+end
+
+----------------------------------------------------------------------------
+-- A MIDI region. Ardour's Lua has no call that creates an empty MIDI region,
+-- so one is recorded: a second MIDI track without instrument feeds the
+-- instrument track's input, and a note injected into it is captured. The
+-- captured notes are then replaced by the exact ones the test needs.
+
+local feeder = Session:new_midi_track(ARDOUR.ChanCount(midi, 1), ARDOUR.ChanCount(midi, 1), true, ARDOUR.PluginInfo(),
+    nil, nil, 1, "Feeder", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false):front()
+track:input():disconnect_all(nil)
+if AudioEngine:connect(feeder:output():nth(0):name(), track:input():nth(0):name()) ~= 0 then
+    fail("cannot connect the feeder track")
+end
+feeder:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+track:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
+wait_ms(200)
+
+local feeder_midi = feeder:to_track():to_midi_track()
+local parser = ARDOUR.RawMidiParser()
+local function inject(bytes)
+    for _, b in ipairs(bytes) do
+        if parser:process_byte(b) then
+            feeder_midi:write_immediate_event(Evoral.EventType.MIDI_EVENT, parser:buffer_size(), parser:midi_buffer())
+        end
+    end
+end
+
+Session:maybe_enable_record(false)
+Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+wait_ms(300)
+inject({ 0x90, 48, 90 })
+wait_ms(300)
+inject({ 0x80, 48, 0 })
+wait_ms(300)
+Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+local waited = 0
+while Session:transport_rolling() or track:playlist():n_regions() == 0 do
+    wait_ms(100)
+    waited = waited + 100
+    if waited > 10000 then fail("the capture left no MIDI region") end
+end
+Session:disable_record(false, false)
+track:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
+AudioEngine:disconnect(feeder:output():nth(0):name(), track:input():nth(0):name())
+feeder:set_active(false, nil)
+wait_ms(200)
+
+local region = nil
+for r in track:playlist():region_list():iter() do region = r:to_midiregion() end
+if region == nil or region:isnil() then fail("the captured region is not a MIDI region") end
+
+-- The held note, in beats at the session tempo: on at beat 1, off at beat 7.
+local note_on_beat, note_off_beat, note_number, note_velocity = 1, 7, 60, 100
+local model = region:model()
+local edit = model:new_note_diff_command("acceptance notes")
+for n in ARDOUR.LuaAPI.note_list(model):iter() do edit:remove(n) end
+region:set_position(Temporal.timepos_t(0))
+local start_beats = region:start():beats()
+local on_beats = Temporal.Beats(note_on_beat, 0) + start_beats
+edit:add(ARDOUR.LuaAPI.new_noteptr(0, on_beats, Temporal.Beats(note_off_beat - note_on_beat, 0), note_number, note_velocity))
+model:apply_command(Session, edit)
+
+local note_on_sample = tempo_map:sample_at_beats(Temporal.Beats(note_on_beat, 0))
+local note_off_sample = tempo_map:sample_at_beats(Temporal.Beats(note_off_beat, 0))
+local rate = Session:nominal_sample_rate()
+-- Four seconds past the note's end leave room for the release and the tail
+-- the checks expect to be silent.
+local play_end = note_off_sample + 4 * rate
+region:set_length(Temporal.timecnt_t(play_end))
+
+local notes = {}
+for n in ARDOUR.LuaAPI.note_list(model):iter() do notes[#notes + 1] = n end
+if #notes ~= 1 then fail("the region holds " .. #notes .. " notes, wanted 1") end
+print(string.format("region at %d, length %d samples; note %d on %s for %s", region:position():samples(),
+    region:length():samples(), notes[1]:note(), notes[1]:time():str(), notes[1]:length():str()))
+
+----------------------------------------------------------------------------
+-- Record what the instrument plays. An audio track takes the instrument
+-- track's outputs and records while the transport plays the region from the
+-- start to four seconds past the note's end. (Session:simple_export() also
+-- works headless, but in Ardour 7.3's Lua tool it corrupts the heap in about
+-- four of ten runs, with Ardour's own instruments too; recording does not.)
+
+local capture = Session:new_audio_track(2, 2, nil, 1, "Capture", ARDOUR.PresentationInfo.max_order,
+    ARDOUR.TrackMode.Normal, false, false):front()
+capture:input():disconnect_all(nil)
+for i = 0, 1 do
+    if AudioEngine:connect(track:output():nth(i):name(), capture:input():nth(i):name()) ~= 0 then
+        fail("cannot connect the capture track")
+    end
+end
+capture:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
+Session:request_locate(0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+wait_ms(300)
+if Session:transport_sample() ~= 0 then fail("the transport did not return to the start") end
+
+Session:maybe_enable_record(false)
+local capture_started = ARDOUR.LuaAPI.monotonic_time()
+Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+local record_end = play_end + rate // 4
+waited = 0
+while Session:transport_sample() < record_end do
+    wait_ms(50)
+    waited = waited + 50
+    if waited > 60000 then fail("the transport stalled at sample " .. Session:transport_sample()) end
+end
+Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+waited = 0
+while Session:transport_rolling() or capture:to_track():playlist():n_regions() == 0 do
+    wait_ms(100)
+    waited = waited + 100
+    if waited > 10000 then fail("the audio capture left no region") end
+end
+Session:disable_record(false, false)
+capture:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
+print(string.format("recorded for %.2f s of wall time", (ARDOUR.LuaAPI.monotonic_time() - capture_started) / 1e6))
+
+local captured = {}
+for r in capture:to_track():playlist():region_list():iter() do
+    local ar = r:to_audioregion()
+    if ar:isnil() then fail("the capture made a region that is not audio") end
+    captured[#captured + 1] = tsv({ "region", r:position():samples(), r:start():samples(), r:length():samples() })
+    for i = 0, 1 do
+        captured[#captured + 1] = tsv({ "channel", i, r:source(i):to_filesource():path() })
+    end
+end
+if #captured ~= 3 then fail("wanted one captured stereo region, got " .. #captured .. " lines") end
+write_file("capture.tsv", table.concat(captured))
+
+write_file("timeline.tsv", tsv({ "rate", rate }) .. tsv({ "bpm", host_bpm }) .. tsv({ "note", note_number })
+    .. tsv({ "note_on_sample", note_on_sample }) .. tsv({ "note_off_sample", note_off_sample })
+    .. tsv({ "play_end_sample", play_end }))
+
+----------------------------------------------------------------------------
+-- Set the planned parameters through the host. The VST3 build's parameters
+-- are control ports, set with set_processor_param() in the normalised 0..1
+-- values Ardour hands VST3 plug-ins. The LV2 build's are patch properties,
+-- which set_processor_param() cannot reach; their automation controls take
+-- the parameter's own units.
+
+local function property_control(id)
+    local automatable = instrument:to_automatable()
+    for p in automatable:all_automatable_params():iter() do
+        local control = automatable:automation_control(p, false)
+        if control:name() == "property-" .. plugin_id .. ":" .. id then return control end
+    end
+    return nil
+end
+
+local set_lines = {}
+for line in io.lines(plan_file) do
+    local id, name, plain, normalised = line:match("^([^\t]+)\t([^\t]+)\t([^\t]+)\t([^\t]+)$")
+    if id then
+        local value, readback
+        if format == "LV2" then
+            local control = property_control(id)
+            if not control then fail("no host control for the property " .. id) end
+            value = tonumber(plain)
+            control:set_value(value, PBD.GroupControlDisposition.NoGroup)
+            readback = control:get_value()
+        else
+            local index = input_port_by_label[name]
+            if not index then fail("no control port labelled " .. name) end
+            value = tonumber(normalised)
+            if not ARDOUR.LuaAPI.set_processor_param(instrument, index, value) then fail("cannot set " .. name) end
+            readback = ARDOUR.LuaAPI.get_processor_param(instrument, index, true)
+        end
+        set_lines[#set_lines + 1] = tsv({ id, name, value, readback })
+    end
+end
+if #set_lines == 0 then fail("the plan file names no parameter") end
+write_file("host_set.tsv", table.concat(set_lines))
+
+-- Let the engine run a few cycles so the plug-in has applied the values before
+-- its state is taken.
+wait_ms(300)
+Session:save_state("", false, false, false, false, false)
+close_session()
+print("saved " .. session_dir)
+write_file("make_session.done", "")

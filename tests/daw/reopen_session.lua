@@ -1,0 +1,61 @@
+-- Second half of the Ardour acceptance run, in a fresh ardour7-lua process:
+--   arg[1] session dir  the session make_session.lua saved
+--   arg[2] output dir   where the report files go
+--
+-- Opens the saved session the way a user reopens a project, reports what the
+-- host now shows for the instrument's controls, and saves a new snapshot
+-- ("reopened"): Ardour asks the plug-in for its state again when saving, so
+-- that snapshot holds what the plug-in itself restored.
+
+local session_dir, out_dir = arg[1], arg[2]
+local session_name = "acceptance"
+
+local function fail(message)
+    print("FAIL: " .. message)
+    pcall(close_session)
+    os.exit(1)
+end
+
+local function tsv(fields)
+    local parts = {}
+    for i, v in ipairs(fields) do parts[i] = tostring(v) end
+    return table.concat(parts, "\t") .. "\n"
+end
+
+if not load_session(session_dir, session_name) then fail("load_session " .. session_dir) end
+
+local instrument = nil
+local track_name = nil
+for t in Session:get_tracks():iter() do
+    local candidate = t:the_instrument()
+    if not candidate:isnil() then
+        if instrument then fail("more than one instrument track after reopening") end
+        instrument, track_name = candidate, t:name()
+    end
+end
+if not instrument then fail("no instrument track after reopening") end
+local plugin = instrument:to_insert():plugin(0)
+print("reopened " .. track_name .. ": " .. plugin:name() .. " (" .. plugin:unique_id() .. ")")
+
+-- A few process cycles, so values the plug-in reports back after restoring its
+-- state have reached the host's controls.
+ARDOUR.LuaAPI.usleep(500 * 1000)
+
+local lines = {}
+local automatable = instrument:to_automatable()
+for p in automatable:all_automatable_params():iter() do
+    local control = automatable:automation_control(p, false)
+    local d = control:desc()
+    lines[#lines + 1] = tsv({ "control", p:type(), p:id(), control:name(), d.label, d.lower, d.upper, d.normal,
+        tostring(d.toggled), control:get_value() })
+end
+local f = io.open(out_dir .. "/host_reopened.tsv", "w")
+if not f then fail("cannot write host_reopened.tsv") end
+f:write(table.concat(lines))
+f:close()
+
+Session:save_state("reopened", false, false, false, false, false)
+close_session()
+f = io.open(out_dir .. "/reopen_session.done", "w")
+f:close()
+print("saved snapshot reopened")

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Acceptance test in a real DAW: Debian's Ardour 7, driven headless through
+# ardour7-lua with its dummy audio backend, loads the built plug-in as the
+# instrument of a MIDI track, plays a held note, records the result, sets
+# parameters, saves, reopens the session in a new process and checks it all.
+#
+#   run_ardour_test.sh FORMAT BUNDLE CLI WORK_DIR [BPM]
+#
+#   FORMAT    LV2 or VST3
+#   BUNDLE    the built Quillmere.lv2 or Quillmere.vst3 bundle
+#   CLI       the built quillmere-cli (the expected values come from it)
+#   WORK_DIR  scratch folder, emptied first; the session and reports stay there
+#   BPM       session tempo (default 100, away from both Ardour's and the
+#             plug-in's fallback of 120, so following the host tempo shows)
+#
+# Exits 77 (reported as skipped) when Ardour's Lua tool is not installed.
+# QUILLMERE_ARDOUR_LUA, QUILLMERE_ARDOUR_LIB and QUILLMERE_DAW_PYTHON override
+# the tool, Ardour's library folder (its VST3 scanner) and the interpreter.
+# Ardour runs with HOME inside WORK_DIR, so its configuration, plug-in caches
+# and search paths never touch the user's, and ~/.lv2 or ~/.vst3 play no part.
+
+set -euo pipefail
+
+if [ $# -lt 4 ]; then
+    echo "usage: $0 FORMAT BUNDLE CLI WORK_DIR [BPM]" >&2
+    exit 2
+fi
+format=$1
+bundle=$(cd "$2" && pwd)
+cli=$3
+work=$4
+bpm=${5:-100}
+here=$(cd "$(dirname "$0")" && pwd)
+# Debian's numpy belongs to the system interpreter, which need not be the
+# python3 first on PATH.
+python=${QUILLMERE_DAW_PYTHON:-/usr/bin/python3}
+ardour_lua=${QUILLMERE_ARDOUR_LUA:-ardour7-lua}
+ardour_lib=${QUILLMERE_ARDOUR_LIB:-/usr/lib/ardour7}
+
+if ! command -v "$ardour_lua" >/dev/null 2>&1; then
+    echo "SKIP: $ardour_lua is not installed (Debian package 'ardour')"
+    exit 77
+fi
+"$python" -c "import numpy" 2>/dev/null || {
+    echo "FAIL: $python has no numpy (Debian package 'python3-numpy')"
+    exit 1
+}
+
+rm -rf "$work"
+mkdir -p "$work/out"
+work=$(cd "$work" && pwd)
+out=$work/out
+started=$(date +%s)
+
+export HOME=$work/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
+mkdir -p "$XDG_CONFIG_HOME/ardour7" "$XDG_CACHE_HOME"
+
+# The plug-in's JUCE code opens an X display when loaded, falling back to :0
+# when DISPLAY is unset, and an X server that goes away under it ends the
+# process. A private Xvfb keeps the run away from any other display.
+xvfb_pid=""
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+if command -v Xvfb >/dev/null 2>&1; then
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3>"$work/xvfb.display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/xvfb.display" ] && break
+        sleep 0.05
+    done
+    [ -s "$work/xvfb.display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    export DISPLAY=":$(head -n1 "$work/xvfb.display")"
+else
+    # No X server at all: point at a display number nothing listens on.
+    n=400
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    export DISPLAY=":$n"
+fi
+
+# Point Ardour at the bundle under test and nothing else of ours.
+case $format in
+    LV2)
+        # lilv also needs the LV2 vocabulary (Debian's lv2 bundles in
+        # /usr/lib/lv2) to see the plug-in as an instrument.
+        export LV2_PATH="$(dirname "$bundle"):/usr/lib/lv2"
+        plugin_id=$(awk '/^<[^>]*>$/ { subject = substr($0, 2, length($0) - 2) }
+                         /^[[:space:]]*a lv2:Plugin/ { print subject; exit }' "$bundle/manifest.ttl")
+        [ -n "$plugin_id" ] || { echo "FAIL: no plug-in URI in $bundle/manifest.ttl"; exit 1; }
+        ;;
+    VST3)
+        export LV2_PATH=/usr/lib/lv2
+        cat >"$XDG_CONFIG_HOME/ardour7/config" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="plugin-path-vst3" value="$(dirname "$bundle")"/>
+  </Config>
+</Ardour>
+EOF
+        # The Lua tool only reads Ardour's VST3 cache and never scans, so the
+        # bundle is scanned first with the scanner Ardour itself runs.
+        if [ ! -x "$ardour_lib/ardour-vst3-scanner" ]; then
+            echo "FAIL: $ardour_lib/ardour-vst3-scanner is missing"
+            exit 1
+        fi
+        LD_LIBRARY_PATH=$ardour_lib "$ardour_lib/ardour-vst3-scanner" -f "$bundle" >"$out/vst3-scan.log" 2>&1 || {
+            echo "FAIL: Ardour's VST3 scanner rejected $bundle"
+            cat "$out/vst3-scan.log"
+            exit 1
+        }
+        plugin_id=Quillmere
+        ;;
+    *)
+        echo "unknown format $format" >&2
+        exit 2
+        ;;
+esac
+
+run_ardour() {
+    local log=$1
+    shift
+    local status=0
+    timeout 90 "$ardour_lua" "$@" >"$log" 2>&1 || status=$?
+    grep -v "^lua/audioengine queue call-slot\|^lua/unknown direct dispatch" "$log" | sed 's/^/  ardour: /'
+    return $status
+}
+
+step() {
+    echo "== $* ($(($(date +%s) - started)) s)"
+}
+
+step "choosing the parameter values to set"
+"$python" "$here/check_ardour_run.py" plan --cli "$cli" --out "$out/plan.tsv"
+
+step "building the session in Ardour ($format, $bpm BPM)"
+status=0
+run_ardour "$out/make_session.log" "$here/make_session.lua" "$format" "$plugin_id" "$work/session" "$out" "$bpm" \
+    "$out/plan.tsv" || status=$?
+if [ $status -ne 0 ] || [ ! -e "$out/make_session.done" ]; then
+    echo "FAIL: building the session failed (ardour7-lua exit status $status)"
+    exit 1
+fi
+
+failed=0
+step "checking the parameter list Ardour shows"
+"$python" "$here/check_ardour_run.py" parameters --format "$format" --cli "$cli" --host "$out/host_parameters.tsv" \
+    --plugin-info "$out/plugin_info.tsv" --bundle "$bundle" \
+    --scan-log "$XDG_CONFIG_HOME/ardour7/plugin_metadata/scan_log" || failed=1
+
+step "checking the recording"
+"$python" "$here/check_ardour_run.py" audio --format "$format" --cli "$cli" --timeline "$out/timeline.tsv" \
+    --capture "$out/capture.tsv" --out-dir "$out" || failed=1
+
+step "reopening the session in a new Ardour process"
+status=0
+run_ardour "$out/reopen_session.log" "$here/reopen_session.lua" "$work/session" "$out" || status=$?
+if [ $status -ne 0 ] || [ ! -e "$out/reopen_session.done" ]; then
+    echo "FAIL: reopening the session failed (ardour7-lua exit status $status)"
+    exit 1
+fi
+
+step "checking the values after reopening"
+"$python" "$here/check_ardour_run.py" restored --format "$format" --cli "$cli" --plan "$out/plan.tsv" \
+    --host-set "$out/host_set.tsv" --host-reopened "$out/host_reopened.tsv" --session-dir "$work/session" \
+    --out-dir "$out" --lv2-uri "${plugin_id}" || failed=1
+
+step "done"
+if [ $failed -ne 0 ]; then
+    echo "FAIL: see the failed expectations above; session and reports in $work"
+    exit 1
+fi
+echo "PASS: Ardour $format acceptance"
