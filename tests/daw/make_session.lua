@@ -13,33 +13,12 @@
 -- Everything the checks need is written as plain text files in the output
 -- dir; any failure here exits non-zero.
 
-local format, plugin_id, session_dir, out_dir, bpm, plan_file = arg[1], arg[2], arg[3], arg[4], tonumber(arg[5]), arg[6]
+local format, plugin_id, session_dir, bpm, plan_file = arg[1], arg[2], arg[3], tonumber(arg[5]), arg[6]
+out_dir = arg[4]
 local session_name = "acceptance"
 
-local function fail(message)
-    print("FAIL: " .. message)
-    -- Leaving with the engine still running tends to crash in Ardour's
-    -- destructors, which would hide the message behind a signal.
-    pcall(close_session)
-    os.exit(1)
-end
-
-local function wait_ms(ms)
-    ARDOUR.LuaAPI.usleep(ms * 1000)
-end
-
-local function write_file(name, text)
-    local f = io.open(out_dir .. "/" .. name, "w")
-    if not f then fail("cannot write " .. name) end
-    f:write(text)
-    f:close()
-end
-
-local function tsv(fields)
-    local parts = {}
-    for i, v in ipairs(fields) do parts[i] = tostring(v) end
-    return table.concat(parts, "\t") .. "\n"
-end
+-- The shared helpers live beside this script.
+dofile(debug.getinfo(1, "S").source:sub(2):match("(.*/)") .. "ardour_common.lua")
 
 local plugin_type = ({ LV2 = ARDOUR.PluginType.LV2, VST3 = ARDOUR.PluginType.VST3 })[format]
 if not plugin_type then fail("unknown format " .. tostring(format)) end
@@ -101,13 +80,7 @@ do
                 tostring(d.toggled), value })
         end
     end
-    local automatable = instrument:to_automatable()
-    for p in automatable:all_automatable_params():iter() do
-        local control = automatable:automation_control(p, false)
-        local d = control:desc()
-        ports[#ports + 1] = tsv({ "control", p:type(), p:id(), control:name(), d.label, d.lower, d.upper, d.normal,
-            tostring(d.toggled), control:get_value() })
-    end
+    for _, line in ipairs(control_lines(instrument)) do ports[#ports + 1] = line end
     write_file("host_parameters.tsv", table.concat(ports))
 end
 
@@ -144,13 +117,7 @@ inject({ 0x90, 48, 90 })
 wait_ms(300)
 inject({ 0x80, 48, 0 })
 wait_ms(300)
-Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
-local waited = 0
-while Session:transport_rolling() or track:playlist():n_regions() == 0 do
-    wait_ms(100)
-    waited = waited + 100
-    if waited > 10000 then fail("the capture left no MIDI region") end
-end
+stop_and_wait_for_region(track, "MIDI")
 Session:disable_record(false, false)
 track:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
 AudioEngine:disconnect(feeder:output():nth(0):name(), track:input():nth(0):name())
@@ -210,19 +177,13 @@ Session:maybe_enable_record(false)
 local capture_started = ARDOUR.LuaAPI.monotonic_time()
 Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
 local record_end = play_end + rate // 4
-waited = 0
+local waited = 0
 while Session:transport_sample() < record_end do
     wait_ms(50)
     waited = waited + 50
     if waited > 60000 then fail("the transport stalled at sample " .. Session:transport_sample()) end
 end
-Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
-waited = 0
-while Session:transport_rolling() or capture:to_track():playlist():n_regions() == 0 do
-    wait_ms(100)
-    waited = waited + 100
-    if waited > 10000 then fail("the audio capture left no region") end
-end
+stop_and_wait_for_region(capture:to_track(), "audio")
 Session:disable_record(false, false)
 capture:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
 print(string.format("recorded for %.2f s of wall time", (ARDOUR.LuaAPI.monotonic_time() - capture_started) / 1e6))

@@ -7,20 +7,12 @@
 -- ("reopened"): Ardour asks the plug-in for its state again when saving, so
 -- that snapshot holds what the plug-in itself restored.
 
-local session_dir, out_dir = arg[1], arg[2]
+local session_dir = arg[1]
+out_dir = arg[2]
 local session_name = "acceptance"
 
-local function fail(message)
-    print("FAIL: " .. message)
-    pcall(close_session)
-    os.exit(1)
-end
-
-local function tsv(fields)
-    local parts = {}
-    for i, v in ipairs(fields) do parts[i] = tostring(v) end
-    return table.concat(parts, "\t") .. "\n"
-end
+-- The shared helpers live beside this script.
+dofile(debug.getinfo(1, "S").source:sub(2):match("(.*/)") .. "ardour_common.lua")
 
 if not load_session(session_dir, session_name) then fail("load_session " .. session_dir) end
 
@@ -41,21 +33,9 @@ print("reopened " .. track_name .. ": " .. plugin:name() .. " (" .. plugin:uniqu
 -- state have reached the host's controls.
 ARDOUR.LuaAPI.usleep(500 * 1000)
 
-local lines = {}
-local automatable = instrument:to_automatable()
-for p in automatable:all_automatable_params():iter() do
-    local control = automatable:automation_control(p, false)
-    local d = control:desc()
-    lines[#lines + 1] = tsv({ "control", p:type(), p:id(), control:name(), d.label, d.lower, d.upper, d.normal,
-        tostring(d.toggled), control:get_value() })
-end
-local f = io.open(out_dir .. "/host_reopened.tsv", "w")
-if not f then fail("cannot write host_reopened.tsv") end
-f:write(table.concat(lines))
-f:close()
+write_file("host_reopened.tsv", table.concat(control_lines(instrument)))
 
 Session:save_state("reopened", false, false, false, false, false)
 close_session()
-f = io.open(out_dir .. "/reopen_session.done", "w")
-f:close()
+write_file("reopen_session.done", "")
 print("saved snapshot reopened")
