@@ -1,4 +1,5 @@
 #include "support/CliRunner.h"
+#include "support/ScopedSmallFileSystem.h"
 #include "support/ScopedTemporaryFolder.h"
 #include "support/ProcessorFixture.h"
 
@@ -581,6 +582,21 @@ TEST (MidiExport, AFolderThatCannotBeCreatedLeavesNothingBehind)
     EXPECT_EQ (blocked.loadFileAsString(), "not a folder");
 }
 
+TEST (MidiExport, AFullOrReadOnlyDiskLeavesNoPartialFile)
+{
+    for (const auto kind : { ScopedSmallFileSystem::Kind::full, ScopedSmallFileSystem::Kind::readOnly })
+    {
+        ScopedSmallFileSystem disk (kind);
+        if (! disk.mounted)
+            GTEST_SKIP() << "mounting a small tmpfs needs root with the right to mount";
+
+        // Straight into the disk's root, and into a folder still to be made there.
+        EXPECT_EQ (MidiExport::writeExportFile (makeSnapshot ({ 60, 62, -1, 64 }), disk.folder), juce::File());
+        EXPECT_EQ (MidiExport::writeExportFile (makeSnapshot ({ 60 }), disk.folder.getChildFile ("Quillmere MIDI")), juce::File());
+        EXPECT_TRUE (disk.listWrittenFiles().isEmpty()) << disk.listWrittenFiles().joinIntoString (", ");
+    }
+}
+
 TEST (MidiExport, RemovesOnlyMidiFilesOlderThanADay)
 {
     TemporaryFolder temporary;
@@ -733,6 +749,22 @@ TEST_F (MidiExportCommand, WritesTheBytesTheDragWrites)
     const auto channel = parsed.channelEvents();
     ASSERT_GE (channel.size(), 2u);
     EXPECT_EQ (channel[1].tick - channel[0].tick, 157);
+}
+
+TEST_F (MidiExportCommand, AFullOrReadOnlyDiskFailsWithAMessageAndLeavesNothing)
+{
+    for (const auto kind : { ScopedSmallFileSystem::Kind::full, ScopedSmallFileSystem::Kind::readOnly })
+    {
+        ScopedSmallFileSystem disk (kind);
+        if (! disk.mounted)
+            GTEST_SKIP() << "mounting a small tmpfs needs root with the right to mount";
+
+        const auto target = disk.folder.getChildFile ("pattern.mid").getFullPathName();
+        const auto run = runCli ({ "export-midi", "-o", target });
+        EXPECT_NE (run.exitCode, 0);
+        EXPECT_TRUE (run.output.contains ("cannot write file")) << run.output;
+        EXPECT_TRUE (disk.listWrittenFiles().isEmpty()) << disk.listWrittenFiles().joinIntoString (", ");
+    }
 }
 
 TEST_F (MidiExportCommand, WithoutAnOutputWritesIntoTheExportFolderAndPrintsThePath)
