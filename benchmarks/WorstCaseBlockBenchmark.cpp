@@ -69,7 +69,9 @@ static void worstCaseBlock (benchmark::State& state)
     midi.clear();
 
     auto* cutoff = processor.valueTreeState.getParameter ("filterCutoff");
+    const double blockSeconds = blockSize / sampleRate;
     double worstSeconds = 0.0, worstAfterFirstSecond = 0.0, totalSeconds = 0.0;
+    std::int64_t blocksOverTenPercent = 0;
     std::int64_t block = 0;
 
     for (auto _ : state)
@@ -86,11 +88,13 @@ static void worstCaseBlock (benchmark::State& state)
         worstSeconds = std::max (worstSeconds, elapsed);
         if (block >= 1500)
             worstAfterFirstSecond = std::max (worstAfterFirstSecond, elapsed);
+        if (elapsed > 0.1 * blockSeconds)
+            ++blocksOverTenPercent;
         totalSeconds += elapsed;
         ++block;
     }
 
-    const double blockSeconds = blockSize / sampleRate;
+    state.counters["blocks_over_10pct"] = static_cast<double> (blocksOverTenPercent);
     state.counters["worst_block_share"] = worstSeconds / blockSeconds;
     state.counters["worst_share_after_1s"] = worstAfterFirstSecond / blockSeconds;
     state.counters["realtime_factor"] = blockSeconds * static_cast<double> (block) / totalSeconds;
