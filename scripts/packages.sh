@@ -18,6 +18,8 @@ QUILLMERE_TEST_PACKAGES=(
     xvfb xauth fonts-dejavu-core
     # the drag test: xdotool drives the pointer, a GTK window receives the drop
     xdotool python3-gi gir1.2-gtk-3.0
+    # libFuzzer and the sanitizers' runtimes for the fuzzers
+    clang libclang-rt-14-dev
     # the DAW acceptance test: Ardour's headless Lua tool, numpy for the analysis
     ardour python3-numpy
 )

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds what the tests need and runs the whole suite.
+# Builds what the tests need, runs the whole suite, then fuzzes for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -11,3 +11,8 @@ configure_and_build -DQUILLMERE_FORMATS="VST3;LV2;Standalone" -DQUILLMERE_BUILD_
 echo "Build took $(( $(date +%s) - start )) s"
 
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+# A bounded fuzzing run on state restore and the --midi reader, seeded with the
+# committed corpus; a crash fails the command and leaves its input in
+# build-fuzz/crashes/. Longer runs: scripts/fuzz.sh SECONDS, or the fuzz-long target.
+./scripts/fuzz.sh "${QUILLMERE_FUZZ_SECONDS:-60}"
