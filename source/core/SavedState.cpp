@@ -60,6 +60,16 @@ StateBlockReading readStateBlock (const void* data, int sizeInBytes, const juce:
 
     const auto available = static_cast<std::uint32_t> (sizeInBytes - 8);
     const auto textLength = static_cast<int> (juce::jmin (storedLength, available));
+
+    // The framework's XML reader trusts the lead byte of every UTF-8 sequence
+    // and reads past the end of the text when a damaged block ends inside one.
+    // This plug-in only ever saves valid UTF-8, so anything else is refused.
+    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, textLength))
+    {
+        reading.problem = "the block's XML text is not valid UTF-8";
+        return reading;
+    }
+
     auto xml = juce::parseXML (juce::String::fromUTF8 (bytes + 8, textLength));
 
     if (xml == nullptr)

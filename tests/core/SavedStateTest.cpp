@@ -132,6 +132,8 @@ TEST_F (SavedState, RefusedBlocksChangeNothingButStillRequestAReset)
         { "zero length", withBytes (valid, 4, { 0, 0, 0, 0 }) },
         { "truncated XML", withBytes (valid, 4, { 60, 0, 0, 0 }) },
         { "garbage", juce::MemoryBlock ("VC2!\x10\0\0\0not xml at all!!", 24) },
+        { "invalid UTF-8", withBytes (valid, 70, { 0xf4, 0xff }) },
+        { "cut inside a UTF-8 sequence", juce::MemoryBlock ("VC2!\x0c\0\0\0<PARAMETERS\xf0", 21) },
         { "other root", blockWithXml (R"(<SETTINGS><PARAM id="steps" value="50"/></SETTINGS>)") },
     };
 
