@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 #include "core/MathCoordinate.h"
 #include "core/NoteState.h"
@@ -56,6 +57,12 @@ public:
         juce::ADSR ampEnvelope;
         juce::ADSR filterEnvelope;
         FilterStage filterStage1, filterStage2;
+
+        // The key-tracking and envelope offset last turned into a cutoff
+        // factor; while the filter envelope holds still (sustain, or no
+        // amount) the factor is reused instead of raising 2 to it again.
+        float cachedCutoffSemitones = std::numeric_limits<float>::quiet_NaN();
+        float cachedCutoffFactor = 1.0f;
     };
 
     // The editor's copy of the precomputed pattern together with the step
@@ -233,6 +240,8 @@ public:
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> cutoffSmoother { 1.0f };
     float smoothedCutoff = 0.0f;
+    float cachedDriveCurve = std::numeric_limits<float>::quiet_NaN();  // and tanh of it, which
+    float cachedDriveNormaliser = 1.0f;                                // changes only with the drive
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> polyphonyGainSmoother { 0.0f };
 
     juce::AudioBuffer<float> delayBuffer;

@@ -48,14 +48,24 @@ float QuillmereAudioProcessor::applyVoiceFilter (Voice& voice, float input, floa
     if (drive > 0.0f)
     {
         const float curve = driveCurveFactor * drive + 1.0f;
-        x = x + (std::tanh (x * curve) / std::tanh (curve) - x) * drive;
+        if (curve != cachedDriveCurve)
+        {
+            cachedDriveCurve = curve;
+            cachedDriveNormaliser = std::tanh (curve);
+        }
+        x = x + (std::tanh (x * curve) / cachedDriveNormaliser - x) * drive;
     }
 
     // Key tracking uses the played note without pitch bend, so bending does
     // not sweep the filter.
     const float semitones = (static_cast<float> (voice.note) - keyTrackingCentreNote) * runtime.filterKeyTrack
                             + envelopeValue * runtime.filterEnvAmount;
-    const float cutoff = smoothedCutoff * std::pow (2.0f, semitones / 12.0f);
+    if (semitones != voice.cachedCutoffSemitones)
+    {
+        voice.cachedCutoffSemitones = semitones;
+        voice.cachedCutoffFactor = std::pow (2.0f, semitones / 12.0f);
+    }
+    const float cutoff = smoothedCutoff * voice.cachedCutoffFactor;
 
     const float resonance = runtime.filterResonance;
     float y = processFilterStage (voice.filterStage1, x, cutoff, resonance);

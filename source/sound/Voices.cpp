@@ -172,20 +172,18 @@ float QuillmereAudioProcessor::renderVoiceSample (Voice& voice) noexcept
     }
 
     const double sine1 = std::sin (voice.phase1);
-    const double sine2 = std::sin (voice.phase2);
-
-    // Oscillator 2 keeps running while it is switched off, so switching it on
-    // mid-note does not restart its phase.
-    advancePhase (voice.phase1, voice.increment1);
-    advancePhase (voice.phase2, voice.increment2);
-
     double mix = sine1;
 
     if (runtime.osc2Enabled)
     {
         const double balance = static_cast<double> (runtime.oscBalance);
-        mix = sine1 * (1.0 - balance) + sine2 * balance;
+        mix = sine1 * (1.0 - balance) + std::sin (voice.phase2) * balance;
     }
+
+    // Oscillator 2 keeps running while it is switched off, so switching it on
+    // mid-note does not restart its phase.
+    advancePhase (voice.phase1, voice.increment1);
+    advancePhase (voice.phase2, voice.increment2);
 
     // Response 0 ignores velocity; response 1 plays at the velocity itself.
     const float velocityGain = 1.0f + (voice.velocity - 1.0f) * runtime.velocityResponse;
