@@ -8,10 +8,10 @@ QuillmereAudioProcessor::QuillmereAudioProcessor()
 {
     // Resolve every snapshot field to its parameter's atomic value once.
     RuntimeParameters unused;
-    std::size_t index = 0;
-    visitRuntimeFields (unused, unused, [this, &index] (const char* id, auto&, auto&, auto...)
+    std::size_t position = 0;
+    visitRuntimeFields (unused, [this, &position] (ParameterIndex index, auto&)
     {
-        runtimeParameterSources[index++] = valueTreeState.getRawParameterValue (id);
+        runtimeParameterSources[position++] = valueTreeState.getRawParameterValue (idOf (index));
     });
 
     // Until the first pattern is computed, the display's step grid shows rests

@@ -433,10 +433,10 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::drawVoiceMarkers (juce::Gra
         // happens while it is held, never drawing.
         const juce::ScopedLock lock (processor.getCallbackLock());
 
-        const auto& envelope = processor.runtime.amplitudeEnvelope;
-        const auto attack = static_cast<double> (std::max (envelope.attack, 0.001f));
-        const auto decay = static_cast<double> (std::max (envelope.decay, 0.001f));
-        const auto release = static_cast<double> (std::max (envelope.release, 0.001f));
+        const auto& runtime = processor.runtime;
+        const auto attack = static_cast<double> (std::max (runtime.attack, 0.001f));
+        const auto decay = static_cast<double> (std::max (runtime.decay, 0.001f));
+        const auto release = static_cast<double> (std::max (runtime.release, 0.001f));
 
         for (int slot = 0; slot < QuillmereAudioProcessor::numVoices; ++slot)
         {

@@ -81,8 +81,8 @@ void QuillmereAudioProcessor::updateEnvelopeParameters() noexcept
         // juce::ADSR recomputes its rates here and may move a running envelope
         // on: a releasing voice continues with sustain / release as its rate,
         // so with sustain 0 it falls silent at once.
-        voice.ampEnvelope.setParameters (runtime.amplitudeEnvelope);
-        voice.filterEnvelope.setParameters (runtime.filterEnvelope);
+        voice.ampEnvelope.setParameters ({ runtime.attack, runtime.decay, runtime.sustain, runtime.release });
+        voice.filterEnvelope.setParameters ({ runtime.filterAttack, runtime.filterDecay, runtime.filterSustain, runtime.filterRelease });
 
         // Interval and detune changes reach notes that are already sounding.
         if (voice.active)

@@ -1,3 +1,4 @@
+#include "core/ParameterValue.h"
 #include "support/ProcessorFixture.h"
 
 #include <cmath>
@@ -21,7 +22,7 @@ TEST_F (RuntimeSnapshot, FieldsFollowRegistrationOrderWithTheEnvelopesGrouped)
 
     juce::StringArray visited;
     RuntimeParameters record;
-    visitRuntimeFields (record, record, [&] (const char* id, auto&, auto&, auto...) { visited.add (id); });
+    visitRuntimeFields (record, [&] (ParameterIndex index, auto&) { visited.add (idOf (index)); });
 
     EXPECT_EQ (visited, expected);
     EXPECT_EQ (visited.size(), numRuntimeFields);
@@ -32,11 +33,12 @@ TEST_F (RuntimeSnapshot, AFreshProcessorReadsItsDefaults)
     const RuntimeParameters before = processor.runtime;
     processor.updateRuntimeParameters();
 
-    const RuntimeParameters defaults;
     int compared = 0;
 
-    visitRuntimeFields (processor.runtime, defaults, [&] (const char* id, auto& field, auto& fallback, auto...)
+    visitRuntimeFields (processor.runtime, [&] (ParameterIndex index, auto& field)
     {
+        const auto* id = idOf (index);
+        const auto fallback = convertParameterValue<std::remove_cvref_t<decltype (field)>> (index, std::nan (""));
         ++compared;
         // Skewed float defaults are settled on their round trip through the
         // normalised range, a few parts in a million from the declared value.
@@ -79,8 +81,8 @@ TEST_F (RuntimeSnapshot, ConvertsRawHostValues)
         { "filterCutoff", nan, [] (auto& r) { EXPECT_EQ (r.filterCutoff, 7600.0f); } },
         { "output", infinity, [] (auto& r) { EXPECT_EQ (r.output, -6.0f); } },
         { "output", -infinity, [] (auto& r) { EXPECT_EQ (r.output, -6.0f); } },
-        { "attack", nan, [] (auto& r) { EXPECT_EQ (r.amplitudeEnvelope.attack, 0.01f); } },
-        { "filterRelease", nan, [] (auto& r) { EXPECT_EQ (r.filterEnvelope.release, 0.45f); } },
+        { "attack", nan, [] (auto& r) { EXPECT_EQ (r.attack, 0.01f); } },
+        { "filterRelease", nan, [] (auto& r) { EXPECT_EQ (r.filterRelease, 0.45f); } },
         { "filterSlope", 0.0f, [] (auto& r) { EXPECT_FALSE (r.filterSlope); } },
         { "filterSlope", 1.0f, [] (auto& r) { EXPECT_TRUE (r.filterSlope); } },
         { "filterSlope", 0.5f, [] (auto& r) { EXPECT_FALSE (r.filterSlope); } },  // rounds to 0

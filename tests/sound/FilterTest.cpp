@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "support/EnvelopeSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -233,7 +234,7 @@ TEST_F (FilterCutoff, TheFilterEnvelopeRunsEvenWithTheFilterOffAndDrivesTheCutof
 {
     // Filter attack 10 ms: 1 / 480 per sample at 48 kHz.
     processor.runtime.filterEnabled = false;
-    processor.runtime.filterEnvelope = { 0.01f, 0.4f, 0.25f, 0.45f };
+    setFilterEnvelope (processor.runtime, 0.01f, 0.4f, 0.25f, 0.45f);
     auto& off = processor.voices[static_cast<size_t> (processor.startVoice (60, 1.0f, false))];
     for (int i = 0; i < 100; ++i)
         processor.renderVoiceSample (off);
@@ -243,7 +244,7 @@ TEST_F (FilterCutoff, TheFilterEnvelopeRunsEvenWithTheFilterOffAndDrivesTheCutof
 
     // A flat filter envelope at 1 with 12 semitones doubles the cutoff.
     processor.runtime.filterEnabled = true;
-    processor.runtime.filterEnvelope = { 0.0f, 0.0f, 1.0f, 0.45f };
+    setFilterEnvelope (processor.runtime, 0.0f, 0.0f, 1.0f, 0.45f);
     processor.runtime.filterEnvAmount = 12.0f;
     processor.runtime.filterKeyTrack = 0.32f;
     processor.smoothedCutoff = 1000.0f;
@@ -453,7 +454,7 @@ TEST_F (FilterChanges, TwelveDecibelsBypassesTheSecondStage)
         {
             for (auto& v : p->voices)
                 p->hardResetVoice (v);
-            p->runtime.amplitudeEnvelope = { 0.001f, 0.1f, 0.7f, 0.2f };
+            setAmplitudeEnvelope (p->runtime, 0.001f, 0.1f, 0.7f, 0.2f);
             p->runtime.filterEnvAmount = 0.0f;
             p->runtime.filterResonance = 0.6f;
             p->runtime.filterSlope = slope24;
@@ -531,7 +532,7 @@ TEST_F (FilterDrive, HasNoEffectWhileTheFilterIsOff)
             for (auto& v : p->voices)
                 p->hardResetVoice (v);
             p->runtime.filterEnabled = filterOn;
-            p->runtime.amplitudeEnvelope = { 0.0f, 0.0f, 1.0f, 0.2f };
+            setAmplitudeEnvelope (p->runtime, 0.0f, 0.0f, 1.0f, 0.2f);
             p->smoothedCutoff = 5000.0f;
         }
         processor.runtime.filterDrive = 0.0f;

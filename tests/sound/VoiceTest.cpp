@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "support/EnvelopeSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ struct VoiceFixture : ::testing::Test
     // sample, so the output is the oscillators and the velocity gain alone.
     void useFlatEnvelope (float release = 0.45f)
     {
-        processor.runtime.amplitudeEnvelope = { 0.0f, 0.0f, 1.0f, release };
+        setAmplitudeEnvelope (processor.runtime, 0.0f, 0.0f, 1.0f, release);
     }
 
     std::vector<float> render (QuillmereAudioProcessor::Voice& v, int count)
@@ -150,8 +151,8 @@ TEST_F (VoiceAllocation, StealingComparesStartOrderUnsignedAndBreaksTiesByIndex)
 
 TEST_F (VoiceAllocation, HardResetReturnsEveryFieldToIdleButKeepsEnvelopeSettings)
 {
-    processor.runtime.amplitudeEnvelope = { 0.2f, 0.3f, 0.4f, 0.5f };
-    processor.runtime.filterEnvelope = { 0.6f, 0.7f, 0.8f, 0.9f };
+    setAmplitudeEnvelope (processor.runtime, 0.2f, 0.3f, 0.4f, 0.5f);
+    setFilterEnvelope (processor.runtime, 0.6f, 0.7f, 0.8f, 0.9f);
     const int index = processor.startVoice (64, 0.7f, true);
     auto& v = voice (index);
     render (v, 100);
@@ -382,7 +383,7 @@ TEST_F (VoiceOscillators, VelocityGainFollowsTheResponse)
 //==============================================================================
 TEST_F (VoiceEnvelopes, AttackRisesLinearlyAndClocksCount)
 {
-    processor.runtime.amplitudeEnvelope = { 0.01f, 0.35f, 0.68f, 0.45f };
+    setAmplitudeEnvelope (processor.runtime, 0.01f, 0.35f, 0.68f, 0.45f);
     processor.runtime.velocityResponse = 0.0f;
     auto& v = voice (processor.startVoice (60, 1.0f, false));
 
@@ -430,7 +431,7 @@ TEST_F (VoiceEnvelopes, ReleaseZeroFreesTheVoiceOnItsNextSample)
 TEST_F (VoiceEnvelopes, SustainZeroReleaseRunsAtItsNoteOffRateUntilTheNextBlock)
 {
     // Attack 0, decay 1 s to sustain 0, release 0.5 s, at 48 kHz.
-    processor.runtime.amplitudeEnvelope = { 0.0f, 1.0f, 0.0f, 0.5f };
+    setAmplitudeEnvelope (processor.runtime, 0.0f, 1.0f, 0.0f, 0.5f);
     processor.runtime.filterEnabled = false;
     auto& v = voice (processor.startVoice (60, 1.0f, false));
 
@@ -457,7 +458,7 @@ TEST_F (VoiceEnvelopes, AReleasingVoiceTakesTheSustainRateAtTheNextBlock)
     // Attack 1 s, sustain 0.25, release 10 ms at 48 kHz; released halfway up
     // the attack, so the note-off rate (0.5 / 480) is twice the rate the next
     // block sets (0.25 / 480).
-    processor.runtime.amplitudeEnvelope = { 1.0f, 1.0f, 0.25f, 0.01f };
+    setAmplitudeEnvelope (processor.runtime, 1.0f, 1.0f, 0.25f, 0.01f);
     processor.runtime.filterEnabled = false;
     auto& v = voice (processor.startVoice (60, 1.0f, false));
 

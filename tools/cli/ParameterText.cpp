@@ -9,22 +9,22 @@
 ParameterKind getParameterKind (const juce::RangedAudioParameter& parameter)
 {
     if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
-        return ParameterKind::boolean;
+        return ParameterKind::toggle;
     if (dynamic_cast<const juce::AudioParameterChoice*> (&parameter) != nullptr)
         return ParameterKind::choice;
     if (dynamic_cast<const juce::AudioParameterInt*> (&parameter) != nullptr)
         return ParameterKind::integer;
-    return ParameterKind::floating;
+    return ParameterKind::continuous;
 }
 
 const char* getParameterKindName (ParameterKind kind)
 {
     switch (kind)
     {
-        case ParameterKind::boolean: return "bool";
+        case ParameterKind::toggle: return "bool";
         case ParameterKind::choice: return "choice";
         case ParameterKind::integer: return "int";
-        case ParameterKind::floating: break;
+        case ParameterKind::continuous: break;
     }
     return "float";
 }
@@ -85,7 +85,7 @@ float parseParameterValue (const juce::RangedAudioParameter& parameter, const ju
 
     switch (getParameterKind (parameter))
     {
-        case ParameterKind::boolean:
+        case ParameterKind::toggle:
         {
             const auto word = text.trim().toLowerCase();
             if (word == "on" || word == "true" || word == "1")
@@ -117,7 +117,7 @@ float parseParameterValue (const juce::RangedAudioParameter& parameter, const ju
             return static_cast<float> (*value);
         }
 
-        case ParameterKind::floating:
+        case ParameterKind::continuous:
             break;
     }
 

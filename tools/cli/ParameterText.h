@@ -2,9 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// How the tool names and reads the four kinds of parameter.
-enum class ParameterKind { boolean, floating, choice, integer };
+#include "core/ParameterTable.h"
 
+// The kind of the host-facing parameter object, and its name in the tool's output.
 ParameterKind getParameterKind (const juce::RangedAudioParameter&);
 const char* getParameterKindName (ParameterKind);
 

@@ -105,9 +105,9 @@ PatternTable curveTable (const QuillmereAudioProcessor& processor)
 
 void printCsv (QuillmereAudioProcessor& processor, const PatternTable& table)
 {
-    visitRuntimeFields (processor.runtime, processor.runtime, [] (const char* id, const auto& field, const auto&, auto...)
+    visitRuntimeFields (processor.runtime, [] (ParameterIndex index, const auto& field)
     {
-        std::cout << "# " << id << "=" << formatField (field) << "\n";
+        std::cout << "# " << idOf (index) << "=" << formatField (field) << "\n";
     });
 
     std::cout << table.columns.joinIntoString (",") << "\n";
@@ -129,9 +129,9 @@ void printJson (QuillmereAudioProcessor& processor, const PatternTable& table, i
     json.beginObject();
     json.key ("runtime");
     json.beginObject();
-    visitRuntimeFields (processor.runtime, processor.runtime, [&json] (const char* id, const auto& field, const auto&, auto...)
+    visitRuntimeFields (processor.runtime, [&json] (ParameterIndex index, const auto& field)
     {
-        json.rawField (id, jsonNumber (formatField (field), static_cast<double> (field)));
+        json.rawField (idOf (index), jsonNumber (formatField (field), static_cast<double> (field)));
     });
     json.endObject();
 
