@@ -12,8 +12,12 @@ against an earlier one:
         --old /path/to/old/quillmere-cli --new build/bin/quillmere-cli
 
 Options: --cases N (default 300), --seed S, --jobs J (default 2),
---work DIR (where both builds run; kept), --keep (keep identical outputs too),
---only 3,17 (just those cases), --skip-snapshots (no X display needed).
+--work DIR (where both builds run; what differs stays there, with the inputs
+its commands read), --keep (keep identical outputs too), --only 3,17 (just
+those cases), --skip-snapshots (no X display needed), --show N (differences
+printed in full). The default 300 cases take about 4 minutes of CPU time (9
+minutes on two cores busy with other work too); the seconds column of the
+summary says where it goes.
 
 The parameters, their ranges and choice items are read from the OLD build's
 'params', so the settings stay valid when the new build adds parameters.
@@ -31,6 +35,7 @@ import random
 import re
 import shlex
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -69,11 +74,15 @@ class Step:
     of an earlier step (a state block, a MIDI file) are passed by absolute path
     and are always the OLD build's, so that each comparison stands alone."""
 
-    def __init__(self, kind, case, name, commands):
+    def __init__(self, kind, case, name, commands, read_later=False):
         self.kind = kind
         self.case = case
         self.name = name
         self.commands = commands
+        self.read_later = read_later    # later steps of the case read what the old build wrote here
+
+    def folder(self, work):
+        return os.path.join(work, "global" if self.case is None else "case-%04d" % self.case, self.name)
 
 
 def run_in_folder(cli, commands, folder):
@@ -303,22 +312,36 @@ class Tally:
 
 def compare_step(step, options, tally):
     """Runs a step in both builds; True when everything they left is identical."""
-    case_folder = os.path.join(options.work, "case-%04d" % step.case if step.case is not None else "global")
-    folders = {build: os.path.join(case_folder, step.name, build) for build in ("old", "new")}
+    folders = {build: os.path.join(step.folder(options.work), build) for build in ("old", "new")}
     began = time.monotonic()
-    results = {build: run_in_folder(getattr(options, build), step.commands, folders[build]) for build in ("old", "new")}
+    notes = []
+
+    def run_both():
+        return {build: run_in_folder(getattr(options, build), step.commands, folders[build]) for build in ("old", "new")}
+
+    results = run_both()
+    # A run killed from outside (an X server that went away under a loaded
+    # machine, a timeout) says nothing about the build; it is run once more,
+    # and a build that fails the same way again is reported as it is.
+    deaths = ["%s build %s" % (build, describe_exit(outcome.returncode)) for build in ("old", "new")
+              for outcome in results[build][0] if not isinstance(outcome.returncode, int) or outcome.returncode < 0]
+    if deaths:
+        notes.append("case %s %s: %s; ran both builds again" % (step.case, step.name, ", ".join(deaths)))
+        shutil.rmtree(step.folder(options.work), ignore_errors=True)
+        results = run_both()
+
     with tally.lock:
         tally.durations.append((time.monotonic() - began, step.case, step.name))
         tally.seconds[step.kind] = tally.seconds.get(step.kind, 0.0) + time.monotonic() - began
 
     problems = []
-    notes = []
     (old_outcomes, old_files), (new_outcomes, new_files) = results["old"], results["new"]
 
     for number, (old, new) in enumerate(zip(old_outcomes, new_outcomes)):
         label = "command %d: " % (number + 1) if len(step.commands) > 1 else ""
         if old.returncode != new.returncode:
-            problems.append("%sexit code old %s, new %s" % (label, old.returncode, new.returncode))
+            problems.append("%sexit code old %s, new %s" % (label, describe_exit(old.returncode),
+                                                              describe_exit(new.returncode)))
         for stream in ("stdout", "stderr"):
             a = normalised(getattr(old, stream), folders["old"])
             b = normalised(getattr(new, stream), folders["new"])
@@ -360,7 +383,20 @@ def compare_step(step, options, tally):
                 for arguments in step.commands:
                     lines.append("    " + reproduction(getattr(options, build), arguments, folders[build]))
             tally.differences.append((step.case if step.case is not None else -1, step.kind, lines))
+
+    # Files nobody will look at again go at once, before they reach the disk.
+    if not problems and not step.read_later and not options.keep:
+        shutil.rmtree(step.folder(options.work), ignore_errors=True)
     return not problems
+
+
+def describe_exit(returncode):
+    if isinstance(returncode, int) and returncode < 0:
+        try:
+            return "killed by %s" % signal.Signals(-returncode).name
+        except ValueError:
+            return "killed by signal %d" % -returncode
+    return str(returncode)
 
 
 # ---------------------------------------------------------------------------
@@ -447,7 +483,7 @@ def random_assignments(rng, parameters, formula):
 
     share = rng.choice([0.0, 0.05, 0.15, 0.3, 0.6, 1.0])
     for parameter in parameters.all:
-        if parameter["id"] in ("mathFamily",) or (formula is not None and parameter["id"] == formula[1]):
+        if formula is not None and parameter["id"] in ("mathFamily", formula[1]):
             continue
         if rng.random() < share:
             chosen.append((parameter["id"], random_value(rng, parameter)))
@@ -502,7 +538,7 @@ def case_steps(case, seed, parameters, plan, work):
     old_midi = os.path.join(case_folder, "export-midi", "old", "pattern.mid")
 
     steps = [
-        Step("state", case, "state", [["state"] + assignments + ["-o", "case.state"]]),
+        Step("state", case, "state", [["state"] + assignments + ["-o", "case.state"]], read_later=True),
         Step("state show", case, "state-show", [["state", "show", old_state]]),
         Step("pattern csv", case, "pattern-csv",
              [["pattern"] + root_arguments + assignments + (["--format", "csv"] if rng.random() < 0.3 else [])]),
@@ -513,7 +549,8 @@ def case_steps(case, seed, parameters, plan, work):
         Step("pattern --state", case, "pattern-from-state",
              [["pattern", "--state", old_state, "--format", rng.choice(["csv", "json"])] + root_arguments
               + (random_assignments(rng, parameters, None)[:4] if case else [])]),
-        Step("export-midi", case, "export-midi", [["export-midi"] + root_arguments + assignments + ["-o", "pattern.mid"]]),
+        Step("export-midi", case, "export-midi", [["export-midi"] + root_arguments + assignments + ["-o", "pattern.mid"]],
+             read_later=True),
     ]
 
     if case % EXPORT_FOLDER_EVERY == 0:
@@ -635,8 +672,8 @@ def parse_options():
     parser.add_argument("--cases", type=int, default=300, help="number of random settings (default 300)")
     parser.add_argument("--seed", default="1", help="seed of the random settings (default 1)")
     parser.add_argument("--jobs", type=int, default=2, help="commands run at once (default 2)")
-    parser.add_argument("--work", help="folder to run in (kept); default a temporary folder, "
-                                       "removed when nothing differs")
+    parser.add_argument("--work", help="folder to run in, where the outputs that differ stay; "
+                                       "default a temporary folder, removed when nothing differs")
     parser.add_argument("--keep", action="store_true", help="keep the outputs of identical steps too")
     parser.add_argument("--only", help="comma-separated case numbers to run instead of all")
     parser.add_argument("--skip-snapshots", action="store_true", help="compare no editor pictures")
@@ -664,8 +701,12 @@ def main():
     options.work = os.path.abspath(options.work or tempfile.mkdtemp(prefix="quillmere-compare-"))
     os.makedirs(options.work, exist_ok=True)
 
-    listing = subprocess.run([options.old, "params"], stdout=subprocess.PIPE, check=True).stdout
-    parameters = Parameters(json.loads(listing))
+    try:
+        listing = subprocess.run([options.old, "params"], stdout=subprocess.PIPE, check=True).stdout
+        parameters = Parameters(json.loads(listing))
+    except (subprocess.CalledProcessError, ValueError) as error:
+        print("compare-builds: cannot read the parameters from '%s params': %s" % (options.old, error), file=sys.stderr)
+        return 2
     plan = list(parameters.formulas)
     random.Random("%s:plan" % options.seed).shuffle(plan)
     if not plan:
@@ -682,13 +723,17 @@ def main():
     # Each case's steps run in order (later ones read what the old build wrote
     # earlier); cases, pictures and the global checks run side by side.
     def run_case(case):
+        steps = case_steps(case, options.seed, parameters, plan, options.work)
         identical = True
-        for step in case_steps(case, options.seed, parameters, plan, options.work):
+        for step in steps:
             identical = compare_step(step, options, tally) and identical
+        if identical and not options.keep:
+            for step in steps:
+                shutil.rmtree(step.folder(options.work), ignore_errors=True)
         return case, identical
 
     def run_steps(steps):
-        return None, all([compare_step(step, options, tally) for step in steps])
+        return steps[0].case, all([compare_step(step, options, tally) for step in steps])
 
     work_items = [(run_steps, global_steps(parameters, options.work))]
     for case in cases:
@@ -710,8 +755,8 @@ def main():
                 print("compare-builds: %d of %d done, %.0f s" % (finished, len(futures), time.monotonic() - started),
                       file=sys.stderr)
 
-    # Identical outputs are of no further interest; a case with differences
-    # is kept whole, with the inputs its commands read.
+    # What is left of identical cases are empty folders; a case with
+    # differences is kept whole, with the inputs its commands read.
     if not options.keep:
         for case in cases:
             if case not in differing_cases:
