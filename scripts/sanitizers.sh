@@ -15,9 +15,10 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
 # The concurrency-relevant suites: the sequencer's live-step publication and the
-# display snapshot it feeds, processBlock itself, and the editor whose timer and
-# envelope view read what the audio thread writes.
-tsan_filter="Sequencer*:MathDisplay*:RealtimeSafety*:Editor*:EnvelopeDisplay*:EnvelopeMarkers*:OscilloscopeDisplay*"
+# display snapshot it feeds (also copied while the audio thread refills it),
+# processBlock itself, and the editor whose timer and envelope view read what the
+# audio thread writes.
+tsan_filter="Sequencer*:MathDisplay*:DisplaySnapshotConcurrency*:RealtimeSafety*:Editor*:EnvelopeDisplay*:EnvelopeMarkers*:OscilloscopeDisplay*"
 
 modes=("$@")
 [ ${#modes[@]} -eq 0 ] && modes=(asan tsan)

@@ -104,14 +104,14 @@ void QuillmereAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
     pitchBendSemitones = 0.0f;
     samplesUntilNextStep = 0.0;
     gateSamplesRemaining = 0.0;
-    outputPeak = 0.0f;
+    outputPeak.store (0.0f, std::memory_order_relaxed);
 
-    liveSequence.fetch_add (1, std::memory_order_acq_rel);
-    liveX = 0.0f;
-    liveY = 0.0f;
-    liveNote = -1;
-    liveStep = -1;
-    liveSequence.fetch_add (1, std::memory_order_acq_rel);
+    SequenceLock::beginWrite (liveSequence);
+    liveX.store (0.0f, std::memory_order_relaxed);
+    liveY.store (0.0f, std::memory_order_relaxed);
+    liveNote.store (-1, std::memory_order_relaxed);
+    liveStep.store (-1, std::memory_order_relaxed);
+    SequenceLock::endWrite (liveSequence);
 
     invalidateMathDisplay();
     updateMathDisplayIfNeeded (maximumBlockSize);
@@ -140,16 +140,20 @@ void QuillmereAudioProcessor::clearNoteStates() noexcept
 // The pattern stopped: no step is playing. The scope point stays where it was.
 void QuillmereAudioProcessor::clearLiveStep() noexcept
 {
-    playheadCurveIndex = -1;
-    liveSequence.fetch_add (1, std::memory_order_acq_rel);
-    liveStep = -1;
-    liveNote = -1;
-    liveSequence.fetch_add (1, std::memory_order_acq_rel);
+    playheadCurveIndex.store (-1, std::memory_order_relaxed);
+    SequenceLock::beginWrite (liveSequence);
+    liveStep.store (-1, std::memory_order_relaxed);
+    liveNote.store (-1, std::memory_order_relaxed);
+    SequenceLock::endWrite (liveSequence);
 }
 
 void QuillmereAudioProcessor::invalidateMathDisplay() noexcept
 {
-    mathDisplayVersion.fetch_add (1, std::memory_order_acq_rel);
+    // Nothing the editor reads changes with it, but every version change is
+    // made inside a group so that a snapshot's version always labels its contents.
+    SequenceLock::beginWrite (mathDisplaySequence);
+    mathDisplayVersion.fetch_add (1, std::memory_order_relaxed);
+    SequenceLock::endWrite (mathDisplaySequence);
     mathDisplay.signature = 0;
     mathDisplay.curveFillPosition = 0;
     mathDisplay.stepFillPosition = 0;

@@ -9,7 +9,9 @@
 
 #include "core/MathCoordinate.h"
 #include "core/NoteState.h"
+#include "core/RelaxedAtomicArray.h"
 #include "core/RuntimeParameters.h"
+#include "core/SequenceLock.h"
 
 // The instrument. Its members are defined across the source folders by
 // subsystem: core (parameters, lifecycle, state, runtime snapshot), math (the
@@ -252,38 +254,45 @@ public:
     juce::Reverb reverb;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGainSmoother { 0.0f };
 
-    // The step being played, published for the editor. liveSequence is odd
-    // while a group of these is being written.
+    // The step being played, published for the editor (SequenceLock.h):
+    // liveSequence is odd while a group of these is being written.
     std::atomic<std::uint64_t> liveSequence { 0 };
-    float liveX = 0.0f;
-    float liveY = 0.0f;
-    int liveNote = -1;
-    int liveStep = -1;
-    int playheadCurveIndex = -1;
+    std::atomic<float> liveX { 0.0f };
+    std::atomic<float> liveY { 0.0f };
+    std::atomic<int> liveNote { -1 };
+    std::atomic<int> liveStep { -1 };
+    std::atomic<int> playheadCurveIndex { -1 };  // read on its own, outside the group
 
-    // Bumped whenever the precomputed pattern is invalidated.
+    // Bumped whenever the precomputed pattern is invalidated, inside a group of
+    // mathDisplaySequence together with what it labels.
     std::atomic<std::uint64_t> mathDisplayVersion { 0 };
+    std::atomic<std::uint64_t> mathDisplaySequence { 0 };
 
     // The pattern as the audio thread computes it, a few entries per 64
-    // samples; the editor copies it through getMathDisplaySnapshot.
-    struct MathDisplayBlock : PatternTables
+    // samples; the editor copies it through getMathDisplaySnapshot. What the
+    // editor reads is atomic; the rest is the audio thread's own.
+    struct MathDisplayBlock
     {
+        RelaxedAtomicArray<float, displayCurvePoints> curveValues, curveGates, curveVelocities;
+        RelaxedAtomicArray<int, maximumDisplaySteps> stepNotes;
+        RelaxedAtomicArray<float, maximumDisplaySteps> stepVelocities, stepX, stepY;
+        std::atomic<int> validStepCount { 0 };  // stored with release once the step tables are filled
+        std::atomic<int> stepCount { 16 };
+        std::atomic<int> root { 60 };
+        std::atomic<int> family { 0 };
+        std::atomic<int> formula { 0 };
+        std::atomic<float> stepLength { 0.25f };  // quarter notes
+        std::atomic<float> gateLength { 0.72f };
+
         std::uint64_t signature = 0;        // hash of every input that shapes the pattern
         int curveFillPosition = displayCurvePoints;
         int stepFillPosition = maximumDisplaySteps;
-        int validStepCount = 0;
         int countdown = 0;                  // samples until the next batch
-        int stepCount = 16;
-        int root = 60;
-        int family = 0;
-        int formula = 0;
-        float stepLength = 0.25f;           // quarter notes
-        float gateLength = 0.72f;
     };
 
     MathDisplayBlock mathDisplay;
 
-    float outputPeak = 0.0f;
+    std::atomic<float> outputPeak { 0.0f };  // written by the audio thread, animates the editor
     std::atomic<bool> resetRequested { false };
 
 private:

@@ -770,7 +770,8 @@ void QuillmereAudioProcessorEditor::timerCallback()
 
 void QuillmereAudioProcessorEditor::refreshFromProcessor()
 {
-    sineDisplay.phase = std::fmod ((sineDisplay.phase + 0.018f) + 0.028f * processorRef.outputPeak, 6.2831855f);
+    const float peak = processorRef.outputPeak.load (std::memory_order_relaxed);
+    sineDisplay.phase = std::fmod ((sineDisplay.phase + 0.018f) + 0.028f * peak, 6.2831855f);
 
     if (currentPage == Page::oscilloscope)
         feedScopeTrail();

@@ -90,9 +90,10 @@ std::uint64_t QuillmereAudioProcessor::computeMathDisplaySignature (int root, in
 
 void QuillmereAudioProcessor::updateMathDisplayIfNeeded (int numSamples) noexcept
 {
+    constexpr auto relaxed = std::memory_order_relaxed;
     auto& d = mathDisplay;
-    d.stepLength = static_cast<float> (getDivisionLengthInQuarterNotes (runtime.rate));
-    d.gateLength = runtime.gate;
+    d.stepLength.store (static_cast<float> (getDivisionLengthInQuarterNotes (runtime.rate)), relaxed);
+    d.gateLength.store (runtime.gate, relaxed);
 
     const int root = std::clamp (rootNote, 0, 127);
     const int cycleLength = std::min (getCycleLength(), maximumDisplaySteps);
@@ -100,20 +101,26 @@ void QuillmereAudioProcessor::updateMathDisplayIfNeeded (int numSamples) noexcep
     if (const auto signature = computeMathDisplaySignature (root, cycleLength); signature != d.signature)
     {
         d.signature = signature;
-        d.validStepCount = 0;
-        mathDisplayVersion.fetch_add (1, std::memory_order_acq_rel);
         d.curveFillPosition = 0;
         d.stepFillPosition = 0;
-        d.family = runtime.mathFamily;
         const int formulas[] = { runtime.waveFormula, runtime.geometryFormula, runtime.sequenceFormula,
                                  runtime.chaosFormula, runtime.bitwiseFormula };
-        d.formula = runtime.mathFamily >= 0 && runtime.mathFamily < 5 ? formulas[runtime.mathFamily] : 0;
-        d.stepCount = cycleLength;
-        d.root = root;
+
+        // The new version and everything that describes it appear to the editor
+        // at once; the curve is not part of the group, the old one stays until
+        // overwritten.
+        SequenceLock::beginWrite (mathDisplaySequence);
+        d.validStepCount.store (0, relaxed);
+        mathDisplayVersion.fetch_add (1, relaxed);
+        d.family.store (runtime.mathFamily, relaxed);
+        d.formula.store (runtime.mathFamily >= 0 && runtime.mathFamily < 5 ? formulas[runtime.mathFamily] : 0, relaxed);
+        d.stepCount.store (cycleLength, relaxed);
+        d.root.store (root, relaxed);
         d.stepNotes.fill (-1);
         d.stepVelocities.fill (1.0f);
         d.stepX.fill (0.0f);
         d.stepY.fill (0.0f);
+        SequenceLock::endWrite (mathDisplaySequence);
     }
 
     d.countdown -= std::max (numSamples, 1);
@@ -129,33 +136,41 @@ void QuillmereAudioProcessor::updateMathDisplayIfNeeded (int numSamples) noexcep
         for (int i = d.curveFillPosition; i < end; ++i)
         {
             const auto point = evaluateCurvePoint (i);
-            d.curveValues[static_cast<size_t> (i)] = static_cast<float> (std::clamp (point.shapedValue, -1.0, 1.0));
-            d.curveGates[static_cast<size_t> (i)] = point.gate ? 1.0f : 0.0f;
-            d.curveVelocities[static_cast<size_t> (i)] = point.velocity;
+            const auto index = static_cast<size_t> (i);
+            d.curveValues.store (index, static_cast<float> (std::clamp (point.shapedValue, -1.0, 1.0)));
+            d.curveGates.store (index, point.gate ? 1.0f : 0.0f);
+            d.curveVelocities.store (index, point.velocity);
         }
         d.curveFillPosition = end;
     }
 
-    if (d.stepFillPosition < d.stepCount)
+    // Only this thread writes these two, so its relaxed loads see its own latest values.
+    const int stepCount = d.stepCount.load (relaxed);
+    const int patternRoot = d.root.load (relaxed);
+
+    if (d.stepFillPosition < stepCount)
     {
-        const int end = std::min (d.stepFillPosition + batch, d.stepCount);
+        const int end = std::min (d.stepFillPosition + batch, stepCount);
         for (int i = d.stepFillPosition; i < end; ++i)
         {
-            const auto step = evaluatePatternStep (i, d.root);
-            d.stepNotes[static_cast<size_t> (i)] = step.note;
-            d.stepVelocities[static_cast<size_t> (i)] = step.velocity;
-            d.stepX[static_cast<size_t> (i)] = scopeAxis (step.x);
-            d.stepY[static_cast<size_t> (i)] = scopeAxis (step.y);
+            const auto step = evaluatePatternStep (i, patternRoot);
+            const auto index = static_cast<size_t> (i);
+            d.stepNotes.store (index, step.note);
+            d.stepVelocities.store (index, step.velocity);
+            d.stepX.store (index, scopeAxis (step.x));
+            d.stepY.store (index, scopeAxis (step.y));
         }
         d.stepFillPosition = end;
 
-        if (end >= d.stepCount)
-            d.validStepCount = d.stepCount;
+        // Released after the entries: an editor that sees the count sees them too.
+        if (end >= stepCount)
+            d.validStepCount.store (stepCount, std::memory_order_release);
     }
 }
 
 QuillmereAudioProcessor::MathDisplaySnapshot QuillmereAudioProcessor::getMathDisplaySnapshot() const noexcept
 {
+    constexpr auto relaxed = std::memory_order_relaxed;
     MathDisplaySnapshot snapshot;
     const auto& d = mathDisplay;
     std::uint64_t version = 0;
@@ -163,40 +178,43 @@ QuillmereAudioProcessor::MathDisplaySnapshot QuillmereAudioProcessor::getMathDis
 
     for (;;)
     {
-        version = mathDisplayVersion.load (std::memory_order_acquire);
-        static_cast<PatternTables&> (snapshot) = d;
-        snapshot.stepCount = std::clamp (d.stepCount, 0, maximumDisplaySteps);
-        snapshot.rootNote = std::clamp (d.root, 0, 127);
-        snapshot.family = d.family;
-        snapshot.formula = d.formula;
-        validSteps = d.validStepCount;
+        const auto sequence = SequenceLock::beginRead (mathDisplaySequence);
+        version = mathDisplayVersion.load (relaxed);
+        // Before the tables: a count that says they are complete was stored after them.
+        validSteps = d.validStepCount.load (std::memory_order_acquire);
+        d.curveValues.copyTo (snapshot.curveValues);
+        d.curveGates.copyTo (snapshot.curveGates);
+        d.curveVelocities.copyTo (snapshot.curveVelocities);
+        d.stepNotes.copyTo (snapshot.stepNotes);
+        d.stepVelocities.copyTo (snapshot.stepVelocities);
+        d.stepX.copyTo (snapshot.stepX);
+        d.stepY.copyTo (snapshot.stepY);
+        snapshot.stepCount = std::clamp (d.stepCount.load (relaxed), 0, maximumDisplaySteps);
+        snapshot.rootNote = std::clamp (d.root.load (relaxed), 0, 127);
+        snapshot.family = d.family.load (relaxed);
+        snapshot.formula = d.formula.load (relaxed);
 
-        std::atomic_thread_fence (std::memory_order_acquire);
-        if (mathDisplayVersion.load (std::memory_order_relaxed) == version)
+        if (SequenceLock::endRead (mathDisplaySequence, sequence))
             break;
     }
 
     snapshot.complete = snapshot.stepCount > 0 && validSteps >= snapshot.stepCount;
-    snapshot.stepLengthQuarterNotes = d.stepLength;
-    snapshot.gateLength = std::clamp (d.gateLength, 0.01f, 1.0f);
+    snapshot.stepLengthQuarterNotes = d.stepLength.load (relaxed);
+    snapshot.gateLength = std::clamp (d.gateLength.load (relaxed), 0.01f, 1.0f);
 
     for (;;)
     {
-        const auto before = liveSequence.load (std::memory_order_acquire);
-        if ((before & 1u) != 0)
-            continue;
+        const auto sequence = SequenceLock::beginRead (liveSequence);
+        snapshot.liveX = liveX.load (relaxed);
+        snapshot.liveY = liveY.load (relaxed);
+        snapshot.liveNote = liveNote.load (relaxed);
+        snapshot.liveStep = liveStep.load (relaxed);
 
-        snapshot.liveX = liveX;
-        snapshot.liveY = liveY;
-        snapshot.liveNote = liveNote;
-        snapshot.liveStep = liveStep;
-
-        std::atomic_thread_fence (std::memory_order_acquire);
-        if (liveSequence.load (std::memory_order_relaxed) == before)
+        if (SequenceLock::endRead (liveSequence, sequence))
             break;
     }
 
     snapshot.version = version;
-    snapshot.playheadCurveIndex = playheadCurveIndex;
+    snapshot.playheadCurveIndex = playheadCurveIndex.load (relaxed);
     return snapshot;
 }

@@ -191,5 +191,6 @@ void QuillmereAudioProcessor::processOutputStage (juce::AudioBuffer<float>& buff
     }
 
     // The editor only animates from this, so a slow fall per block is enough.
-    outputPeak = juce::jmax (blockPeak, 0.88f * outputPeak);
+    const float fallen = 0.88f * outputPeak.load (std::memory_order_relaxed);
+    outputPeak.store (juce::jmax (blockPeak, fallen), std::memory_order_relaxed);
 }

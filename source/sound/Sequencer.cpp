@@ -305,12 +305,12 @@ void QuillmereAudioProcessor::playStep (int root, double samplesPerStep, int cyc
     ++stepsPlayed;
     const auto step = evaluatePatternStep (stepCounter, root);
 
-    liveSequence.fetch_add (1, std::memory_order_acq_rel);
-    liveX = static_cast<float> (step.x);
-    liveY = static_cast<float> (step.y);
-    liveNote = step.note;
-    liveStep = stepCounter;
-    liveSequence.fetch_add (1, std::memory_order_acq_rel);
+    SequenceLock::beginWrite (liveSequence);
+    liveX.store (static_cast<float> (step.x), std::memory_order_relaxed);
+    liveY.store (static_cast<float> (step.y), std::memory_order_relaxed);
+    liveNote.store (step.note, std::memory_order_relaxed);
+    liveStep.store (stepCounter, std::memory_order_relaxed);
+    SequenceLock::endWrite (liveSequence);
 
     if (step.gate)
     {
@@ -326,7 +326,8 @@ void QuillmereAudioProcessor::playStep (int root, double samplesPerStep, int cyc
 
     const int positions = std::max (cycleLength, 2);
     const double curvePosition = static_cast<double> (stepCounter) / static_cast<double> (positions - 1) * 127.0;
-    playheadCurveIndex = std::clamp (MathHelpers::roundHalfEvenToInt (curvePosition), 0, displayCurvePoints - 1);
+    playheadCurveIndex.store (std::clamp (MathHelpers::roundHalfEvenToInt (curvePosition), 0, displayCurvePoints - 1),
+                              std::memory_order_relaxed);
     rootNote = root;
 }
 

@@ -99,8 +99,8 @@ TEST_F (ProcessorLifecycle, PrepareForgetsHeldNotesAndStartsSmoothersAtTheirTarg
     EXPECT_EQ (processor.pitchBendSemitones, 0.0f);
     EXPECT_FALSE (processor.sequencerRunning);
     EXPECT_EQ (processor.stepCounter, -1);
-    EXPECT_EQ (processor.liveStep, -1);
-    EXPECT_EQ (processor.liveNote, -1);
+    EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), -1);
+    EXPECT_EQ (processor.liveNote.load (std::memory_order_relaxed), -1);
 
     EXPECT_FALSE (processor.outputGainSmoother.isSmoothing());
     EXPECT_NEAR (processor.outputGainSmoother.getCurrentValue(), std::pow (10.0f, -12.0f / 20.0f), 1.0e-6f);

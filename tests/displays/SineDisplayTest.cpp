@@ -352,12 +352,12 @@ TEST_F (SineDisplayTest, EditorTimerTurnsThePhase)
     ASSERT_NE (sine, nullptr);
 
     // Silence: 0.018 per tick, wrapping at 6.2831855.
-    processor.outputPeak = 0.0f;
+    processor.outputPeak.store (0.0f, std::memory_order_relaxed);
     sine->phase = 0.0f;
     editor.refreshFromProcessor();
     EXPECT_FLOAT_EQ (sine->phase, 0.018f);
 
-    processor.outputPeak = 1.0f;
+    processor.outputPeak.store (1.0f, std::memory_order_relaxed);
     sine->phase = 6.28f;
     editor.refreshFromProcessor();
     EXPECT_NEAR (sine->phase, 6.28f + 0.018f + 0.028f - 6.2831855f, 1.0e-5f);

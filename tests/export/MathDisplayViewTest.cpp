@@ -102,15 +102,17 @@ struct MathDisplayView : ::testing::Test
     void setPattern (const std::vector<int>& notes, bool complete = true, int root = 60, int family = 0, int formula = 0)
     {
         auto& d = processor.mathDisplay;
-        d.stepCount = static_cast<int> (notes.size());
-        d.validStepCount = complete ? d.stepCount : 0;
-        d.root = root;
-        d.family = family;
-        d.formula = formula;
+        constexpr auto relaxed = std::memory_order_relaxed;
+        const auto stepCount = static_cast<int> (notes.size());
+        d.stepCount.store (stepCount, relaxed);
+        d.validStepCount.store (complete ? stepCount : 0, relaxed);
+        d.root.store (root, relaxed);
+        d.family.store (family, relaxed);
+        d.formula.store (formula, relaxed);
         d.stepNotes.fill (-1);
         d.stepVelocities.fill (1.0f);
         for (size_t i = 0; i < notes.size(); ++i)
-            d.stepNotes[i] = notes[i];
+            d.stepNotes.store (i, notes[i]);
         d.curveValues.fill (0.0f);
         d.curveGates.fill (1.0f);
         d.curveVelocities.fill (1.0f);
@@ -119,9 +121,9 @@ struct MathDisplayView : ::testing::Test
 
     void setLive (int step, int note, int playhead)
     {
-        processor.liveStep = step;
-        processor.liveNote = note;
-        processor.playheadCurveIndex = playhead;
+        processor.liveStep.store (step, std::memory_order_relaxed);
+        processor.liveNote.store (note, std::memory_order_relaxed);
+        processor.playheadCurveIndex.store (playhead, std::memory_order_relaxed);
     }
 
     Drawing paint()
@@ -232,8 +234,8 @@ TEST_F (MathDisplayView, StrokesTheCurveTwiceThroughTheValues)
 {
     setPattern (sixteenNotes());
     auto& d = processor.mathDisplay;
-    d.curveValues[64] = 1.0f;    // highest point
-    d.curveValues[100] = -1.0f;  // lowest point
+    d.curveValues.store (64, 1.0f);    // highest point
+    d.curveValues.store (100, -1.0f);  // lowest point
     const auto drawing = paint();
 
     // ±1 spans 0.43 * 72.0136 = 30.9658 above and below the middle; the glow
@@ -264,8 +266,8 @@ TEST_F (MathDisplayView, DrawsEverySecondPointAsAGateAndVelocityBar)
     auto& d = processor.mathDisplay;
     for (size_t i = 0; i < 128; ++i)
     {
-        d.curveGates[i] = (i % 8) < 4 ? 1.0f : 0.0f;  // of the even points 0, 2 open; 4, 6 closed
-        d.curveVelocities[i] = i < 64 ? 1.0f : 0.08f;
+        d.curveGates.store (i, (i % 8) < 4 ? 1.0f : 0.0f);  // of the even points 0, 2 open; 4, 6 closed
+        d.curveVelocities.store (i, i < 64 ? 1.0f : 0.08f);
     }
     const auto drawing = paint();
 
@@ -298,7 +300,7 @@ TEST_F (MathDisplayView, DrawsEverySecondPointAsAGateAndVelocityBar)
 TEST_F (MathDisplayView, MarksThePlayheadWithAHaloAndACore)
 {
     setPattern (sixteenNotes());
-    processor.mathDisplay.curveValues[127] = 0.5f;
+    processor.mathDisplay.curveValues.store (127, 0.5f);
     setLive (15, 75, 127);
     const auto drawing = paint();
 
@@ -669,7 +671,7 @@ TEST_F (MathDisplayView, OnlyAPressOnTheButtonOfAReadyPatternArmsIt)
 
     // A note beyond the cycle does not count.
     setPattern (std::vector<int> (4, -1));
-    processor.mathDisplay.stepNotes[6] = 60;
+    processor.mathDisplay.stepNotes.store (6, 60);
     press (at);
     EXPECT_FALSE (view->isExportArmed());
     dragTo ({ 520.0f, 220.0f }, at);

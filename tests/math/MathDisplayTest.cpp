@@ -108,9 +108,9 @@ TEST_F (MathDisplay, TheTableMatchesWhatTheSequencerPlays)
     run (1, { { 0, on (60) } });
     for (int step = 0; step < snapshot.stepCount; ++step)
     {
-        EXPECT_EQ (processor.liveStep, step);
-        EXPECT_EQ (processor.liveNote, snapshot.stepNotes[static_cast<size_t> (step)]) << step;
-        EXPECT_EQ (processor.liveX, snapshot.stepX[static_cast<size_t> (step)]) << step;
+        EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), step);
+        EXPECT_EQ (processor.liveNote.load (std::memory_order_relaxed), snapshot.stepNotes[static_cast<size_t> (step)]) << step;
+        EXPECT_EQ (processor.liveX.load (std::memory_order_relaxed), snapshot.stepX[static_cast<size_t> (step)]) << step;
         runFor (6000);
     }
 }
@@ -122,9 +122,9 @@ TEST_F (MathDisplay, CopiesTheLiveStepAndReportsAStoppedSequencer)
     runFor (4096);
 
     auto snapshot = processor.getMathDisplaySnapshot();
-    EXPECT_EQ (snapshot.liveStep, processor.liveStep);
-    EXPECT_EQ (snapshot.liveNote, processor.liveNote);
-    EXPECT_EQ (snapshot.playheadCurveIndex, processor.playheadCurveIndex);
+    EXPECT_EQ (snapshot.liveStep, processor.liveStep.load (std::memory_order_relaxed));
+    EXPECT_EQ (snapshot.liveNote, processor.liveNote.load (std::memory_order_relaxed));
+    EXPECT_EQ (snapshot.playheadCurveIndex, processor.playheadCurveIndex.load (std::memory_order_relaxed));
     EXPECT_EQ (snapshot.rootNote, 62) << "a new root re-keys the pattern";
     EXPECT_DOUBLE_EQ (snapshot.stepLengthQuarterNotes, 0.25);
     EXPECT_FLOAT_EQ (snapshot.gateLength, 0.72f);

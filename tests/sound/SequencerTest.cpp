@@ -13,7 +13,7 @@ TEST_F (Sequencer, StepsLastAStepLengthAndNotesTheGateLength)
     run (100);
     run (1, { { 0, on (60) } });
     EXPECT_EQ (processor.stepsPlayed, 1u) << "the first step plays at the key's own sample";
-    EXPECT_EQ (processor.liveStep, 0);
+    EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), 0);
     ASSERT_NE (sequencerVoice(), nullptr);
     const auto* voice = sequencerVoice();
 
@@ -30,7 +30,7 @@ TEST_F (Sequencer, StepsLastAStepLengthAndNotesTheGateLength)
     EXPECT_EQ (processor.stepsPlayed, 1u);
     run (1);
     EXPECT_EQ (processor.stepsPlayed, 2u);
-    EXPECT_EQ (processor.liveStep, 1);
+    EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), 1);
 }
 
 TEST_F (Sequencer, FirstStepStartsAtTheKeysSamplePosition)
@@ -52,9 +52,9 @@ TEST_F (Sequencer, ReleasingTheKeyStopsThePatternAndItsNoteAtOnce)
 
     EXPECT_FALSE (processor.sequencerRunning);
     EXPECT_TRUE (voice->released);
-    EXPECT_EQ (processor.liveStep, -1);
-    EXPECT_EQ (processor.liveNote, -1);
-    EXPECT_EQ (processor.playheadCurveIndex, -1);
+    EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), -1);
+    EXPECT_EQ (processor.liveNote.load (std::memory_order_relaxed), -1);
+    EXPECT_EQ (processor.playheadCurveIndex.load (std::memory_order_relaxed), -1);
 }
 
 TEST_F (Sequencer, ASecondKeyTransposesFromTheNextStepOrRestarts)
@@ -67,19 +67,19 @@ TEST_F (Sequencer, ASecondKeyTransposesFromTheNextStepOrRestarts)
         setValue ("resetOnNote", c.resetOnNote ? 1.0f : 0.0f);
         run (1, { { 0, on (60) } });
         runFor (9000);  // halfway through step 1
-        ASSERT_EQ (processor.liveStep, 1);
+        ASSERT_EQ (processor.liveStep.load (std::memory_order_relaxed), 1);
 
         run (1, { { 0, on (67) } });
         if (c.resetOnNote)
         {
-            EXPECT_EQ (processor.liveStep, 0) << "restarted at the second key's sample";
+            EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), 0) << "restarted at the second key's sample";
             EXPECT_EQ (processor.rootNote, 67);
         }
         else
         {
-            EXPECT_EQ (processor.liveStep, 1) << "the counter keeps running";
+            EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), 1) << "the counter keeps running";
             runFor (3000);
-            EXPECT_EQ (processor.liveStep, c.expectedStepAfterSecondKey);
+            EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), c.expectedStepAfterSecondKey);
             EXPECT_EQ (processor.rootNote, 67) << "the newest key is the root from the next step";
         }
     }
@@ -157,16 +157,16 @@ TEST_F (Sequencer, HostPlaybackStartRestartsThePattern)
 
     run (1, { { 0, on (60) } });
     runFor (13000);
-    ASSERT_EQ (processor.liveStep, 2);
+    ASSERT_EQ (processor.liveStep.load (std::memory_order_relaxed), 2);
 
     playHead.playing = true;
     run (1);
-    EXPECT_EQ (processor.liveStep, 0) << "host start restarts at step 0";
+    EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), 0) << "host start restarts at step 0";
 
     runFor (7000);
     playHead.playing = false;
     run (1);
-    EXPECT_EQ (processor.liveStep, 1) << "host stop changes nothing";
+    EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), 1) << "host stop changes nothing";
 
     processor.setPlayHead (nullptr);
 }
@@ -179,8 +179,8 @@ TEST_F (Sequencer, PingPongRunsTwoNMinusTwoPositions)
     std::vector<int> counters, playheads;
     for (int step = 0; step < 31; ++step)
     {
-        counters.push_back (processor.liveStep);
-        playheads.push_back (processor.playheadCurveIndex);
+        counters.push_back (processor.liveStep.load (std::memory_order_relaxed));
+        playheads.push_back (processor.playheadCurveIndex.load (std::memory_order_relaxed));
         runFor (6000);
     }
 
