@@ -2,6 +2,8 @@
 # library "Quillmere") is also linked by the command-line tool and the tests, so
 # they run exactly the code a host loads.
 
+include(QuillmereMath)
+
 juce_add_plugin(Quillmere
     PRODUCT_NAME "Quillmere"
     COMPANY_NAME "Morvane Audio"
@@ -26,13 +28,7 @@ target_sources(Quillmere PRIVATE
     source/core/ParameterLayout.cpp
     source/core/SavedState.cpp
     source/core/RuntimeParameters.cpp
-    source/math/WavesFamily.cpp
-    source/math/GeometryFamily.cpp
-    source/math/SequencesFamily.cpp
-    source/math/ChaosFamily.cpp
-    source/math/BitwiseFamily.cpp
-    source/math/StepMapping.cpp
-    source/math/PatternEvaluation.cpp
+    source/math/ProcessorMathEngine.cpp
     source/math/MathDisplay.cpp
     source/sound/ProcessBlock.cpp
     source/sound/Sequencer.cpp
@@ -63,6 +59,7 @@ target_link_libraries(Quillmere
         juce::juce_dsp
         juce::juce_recommended_warning_flags
     PUBLIC
+        quillmere_math
         quillmere_juce_options
         juce::juce_recommended_config_flags)
 

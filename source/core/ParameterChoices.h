@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/FormulaNames.h"
+#include "math/StepMappingModes.h"
 
 #include <array>
 
@@ -22,12 +23,11 @@ inline constexpr std::array<const char*, 14> scales { "Chromatic", "Major", "Nat
                                                       "Mixolydian", "Harmonic Minor", "Major Pentatonic", "Minor Pentatonic",
                                                       "Melodic Minor", "Whole Tone", "Diminished", "Hungarian Minor" };
 
-inline constexpr std::array<const char*, 6> traversals { "Forward", "Reverse", "Ping Pong", "Golden Jump", "Prime Jump", "Bit Reverse" };
-inline constexpr std::array<const char*, 4> wrapModes { "Clamp", "Wrap", "Fold", "Soft" };
-inline constexpr std::array<const char*, 4> pitchSources { "Value", "Absolute", "Delta", "Alternating" };
-inline constexpr std::array<const char*, 8> gateSources { "Fixed", "Positive", "Threshold", "Fibonacci Word",
-                                                          "Thue-Morse", "Prime", "Sierpinski", "Magnitude" };
-inline constexpr std::array<const char*, 5> velocitySources { "Fixed", "Magnitude", "Height", "Golden", "Logistic" };
+inline constexpr auto& traversals = traversalNames;
+inline constexpr auto& wrapModes = valueWrapNames;
+inline constexpr auto& pitchSources = pitchSourceNames;
+inline constexpr auto& gateSources = gateSourceNames;
+inline constexpr auto& velocitySources = velocitySourceNames;
 
 inline constexpr std::array<const char*, 7> oscillator2Intervals { "-2 Oct", "-1 Oct", "Unison", "+5th", "+1 Oct", "+12th", "+2 Oct" };
 

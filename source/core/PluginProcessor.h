@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/MathCoordinate.h"
 #include "core/NoteState.h"
 #include "core/RelaxedAtomicArray.h"
 #include "core/RuntimeParameters.h"
 #include "core/SequenceLock.h"
+#include "math/MathEngine.h"
 
 // The instrument. Its members are defined across the source folders by
 // subsystem: core (parameters, lifecycle, state, runtime snapshot), math (the
@@ -129,7 +129,8 @@ public:
     void updateRuntimeParameters() noexcept;
 
     //==============================================================================
-    // Math engine: pure functions of `runtime` and their arguments.
+    // Math engine: pure functions of `runtime` and their arguments, each handing
+    // its call to a MathEngine over `runtime` (see math/MathEngine.h).
     double evaluateWaveFormula (int formulaIndex, int visitedStep, int stepCount) const noexcept;
     MathCoordinate evaluateGeometryCoordinate (int formulaIndex, int visitedStep, int stepCount) const noexcept;
     double evaluateSequenceFormula (int formulaIndex, int visitedStep, int stepCount) const noexcept;
@@ -145,27 +146,8 @@ public:
     // The note of an open step: the shaped value placed on the scale around `root`.
     int mapValueToScaleNote (double shapedValue, int root) const noexcept;
 
-    // Everything one step of the pattern decides, in the order the sequencer,
-    // the display and the exports all compute it.
-    struct PatternStep
-    {
-        int visitedStep = 0;
-        double rawValue = 0.0;
-        double shapedValue = 0.0;
-        bool gate = false;
-        int note = -1;           // -1 for a rest
-        float velocity = 1.0f;   // factor 0.08 ... 1
-        double x = 0.0, y = 0.0; // scope point, 0 when not finite, else within -1 ... 1
-    };
-
-    // One point of the pattern's curve, drawn evenly over one cycle.
-    struct CurvePoint
-    {
-        int stepCounter = 0;
-        double shapedValue = 0.0;
-        bool gate = false;
-        float velocity = 1.0f;
-    };
+    using PatternStep = ::PatternStep;
+    using CurvePoint = ::CurvePoint;
 
     PatternStep evaluatePatternStep (int stepCounter, int root) const noexcept;
     CurvePoint evaluateCurvePoint (int pointIndex) const noexcept;

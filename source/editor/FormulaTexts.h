@@ -9,11 +9,13 @@ namespace juce
 class AudioProcessorValueTreeState;
 }
 
-// The editor's fixed text tables: family and formula names, the formula
+// The editor's fixed texts: family and formula names, the formula
 // descriptions and control guides of the family pages, the equation texts of
 // the equation view, and the small rules that pick a family's list or
-// parameter. Every list is built once, on first use, and is never changed or
-// reallocated afterwards; the accessors only hand out references to it.
+// parameter. Names, descriptions and equations are read from each family's
+// formula table (math/WavesFamily.h and its siblings). Every list is built
+// once, on first use, and is never changed or reallocated afterwards; the
+// accessors only hand out references to it.
 //
 // Family index: 0 Waves, 1 Geometry, 2 Sequences, 3 Chaos, 4 Bitwise.
 // Formula index: the position in the family's list, which is the order of the

@@ -1,30 +1,17 @@
-#include "core/PluginProcessor.h"
+#include "math/BitwiseFamily.h"
+
+#include "core/RuntimeParameters.h"
 #include "math/MathHelpers.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 
-// The Bitwise family: one-line integer expressions of a step-derived time value,
-// masked and scaled to -1 ... 1, and three one-dimensional cellular automata.
-// All arithmetic is on 32-bit unsigned integers: shifts are logical and
-// products wrap modulo 2^32.
-
 namespace
 {
 using namespace MathHelpers;
+using BitwiseFamily::BitSettings;
 using u32 = std::uint32_t;
-
-struct BitSettings
-{
-    u32 shiftA;  // "bitShiftA", 0 ... 15
-    u32 shiftB;  // "bitShiftB", 0 ... 15
-    u32 mask;    // "bitMask", 3 ... 255
-    u32 stride;  // "bitStride", at least 1
-    u32 step;    // visited step mod n
-    u32 time;    // mask + 257 * stride * (step + 1)
-    int shiftBPlusStep;
-};
 
 double scaled (u32 v, u32 mask) noexcept
 {
@@ -32,64 +19,6 @@ double scaled (u32 v, u32 mask) noexcept
 }
 
 double sign (bool positive) noexcept { return positive ? 1.0 : -1.0; }
-
-u32 roofModulo (const BitSettings& s) noexcept
-{
-    const u32 period = 2u * s.mask;
-    const u32 p = s.time % period;
-    return (p <= s.mask ? p : period - p) & s.mask;
-}
-
-u32 xorInterference (const BitSettings& s) noexcept
-{
-    const u32 m = s.mask + 1u;
-    return ((s.time % m) ^ ((s.stride * s.time) % m)) & s.mask;
-}
-
-u32 reversedTime (const BitSettings& s) noexcept
-{
-    const auto width = static_cast<int> (std::bit_width (s.mask));
-    u32 reversed = 0;
-
-    for (int i = 0; i < width; ++i)
-        if ((s.time >> i) & 1u)
-            reversed |= 1u << (width - 1 - i);
-
-    return reversed & s.mask;
-}
-
-u32 rotatedLowByte (const BitSettings& s) noexcept
-{
-    const u32 b = s.time & 0xFFu;
-    const u32 r = s.shiftA & 7u;
-
-    if (r == 0)
-        return b & s.mask;
-
-    return (((b << r) | (b >> (8u - r))) & 0xFFu) & s.mask;
-}
-
-u32 mortonInterleave (const BitSettings& s) noexcept
-{
-    const u32 a = s.stride * s.step;
-    const u32 b = s.time >> s.shiftA;
-    u32 word = 0;
-
-    for (u32 bit = 0; bit < 4; ++bit)
-    {
-        word |= ((a >> bit) & 1u) << (2u * bit);
-        word |= ((b >> bit) & 1u) << (2u * bit + 1u);
-    }
-
-    return word & s.mask;
-}
-
-u32 xorFold (const BitSettings& s) noexcept
-{
-    const u32 a = std::max (s.shiftA, 1u);
-    const u32 b = std::max (s.shiftB, 1u);
-    return (s.time ^ (s.time >> a) ^ (s.time >> b) ^ (s.time >> 16)) & s.mask;
-}
 
 //==============================================================================
 // Cellular automata: a 32-bit row started from bit 15 and run for
@@ -112,13 +41,13 @@ u32 runAutomaton (const BitSettings& s, Rule rule) noexcept
     return row;
 }
 
-u32 rule30 (u32 row) noexcept { return (row << 1) ^ (row | (row >> 1)); }
+u32 nextRowOfRule30 (u32 row) noexcept { return (row << 1) ^ (row | (row >> 1)); }
 
-u32 rule90 (u32 row) noexcept { return (row << 1) ^ (row >> 1); }
+u32 nextRowOfRule90 (u32 row) noexcept { return (row << 1) ^ (row >> 1); }
 
 // Cells 1 ... 30 look up their three-cell neighbourhood in the rule number; the
 // edge cells 0 and 31 die.
-u32 rule110 (u32 row) noexcept
+u32 nextRowOfRule110 (u32 row) noexcept
 {
     constexpr u32 ruleNumber = 110;
     u32 next = 0;
@@ -139,60 +68,168 @@ u32 foldedRow (const BitSettings& s, u32 row) noexcept
 {
     return (row ^ (row >> 8) ^ (row >> 16) ^ (row >> 24)) & s.mask;
 }
+} // namespace
 
-//==============================================================================
-double popcountLevel (const BitSettings& s) noexcept
+namespace BitwiseFamily
+{
+double sawModulo (const BitSettings& s) noexcept
+{
+    return scaled (s.time % (s.mask + 1u), s.mask);
+}
+
+double roofModulo (const BitSettings& s) noexcept
+{
+    const u32 period = 2u * s.mask;
+    const u32 p = s.time % period;
+    return scaled ((p <= s.mask ? p : period - p) & s.mask, s.mask);
+}
+
+double xorInterference (const BitSettings& s) noexcept
+{
+    const u32 m = s.mask + 1u;
+    return scaled (((s.time % m) ^ ((s.stride * s.time) % m)) & s.mask, s.mask);
+}
+
+double andShift (const BitSettings& s) noexcept
+{
+    const u32 t = s.time;
+    return scaled ((s.stride * t) & (t >> s.shiftA) & s.mask, s.mask);
+}
+
+double orShift (const BitSettings& s) noexcept
+{
+    const u32 t = s.time;
+    return scaled (((s.stride * t) | (t >> s.shiftB)) & s.mask, s.mask);
+}
+
+double visionary (const BitSettings& s) noexcept
+{
+    const u32 t = s.time;
+    return scaled ((5u * t) & (t >> s.shiftB) & s.mask, s.mask);
+}
+
+double robotArp (const BitSettings& s) noexcept
+{
+    const u32 t = s.time;
+    return scaled ((t * ((t >> s.shiftA) | (t >> s.shiftB))) & s.mask, s.mask);
+}
+
+double skaBeat (const BitSettings& s) noexcept
+{
+    const u32 t = s.time;
+    return scaled (((t >> s.shiftA) * (t & s.stride)) & s.mask, s.mask);
+}
+
+// The time value's low bits, as many as the mask has, in reverse order.
+double bitReverse (const BitSettings& s) noexcept
+{
+    const auto width = static_cast<int> (std::bit_width (s.mask));
+    u32 reversed = 0;
+
+    for (int i = 0; i < width; ++i)
+        if ((s.time >> i) & 1u)
+            reversed |= 1u << (width - 1 - i);
+
+    return scaled (reversed & s.mask, s.mask);
+}
+
+double sierpinski (const BitSettings& s) noexcept
+{
+    return sign (((s.stride * s.step + s.shiftA + 1u) & s.step & s.mask) == 0);
+}
+
+double grayCode (const BitSettings& s) noexcept
+{
+    const u32 t = s.time;
+    return scaled ((t ^ (t >> 1)) & s.mask, s.mask);
+}
+
+double rule30 (const BitSettings& s) noexcept
+{
+    return scaled (shiftedRow (s, runAutomaton (s, nextRowOfRule30)), s.mask);
+}
+
+double rule90 (const BitSettings& s) noexcept
+{
+    return scaled (shiftedRow (s, runAutomaton (s, nextRowOfRule90)), s.mask);
+}
+
+double popcount (const BitSettings& s) noexcept
 {
     const int maskBits = std::max (std::popcount (s.mask), 1);
     return 2.0 * static_cast<double> (std::popcount (s.time & s.mask)) / static_cast<double> (maskBits) - 1.0;
 }
 
-bool dragonTurnsRight (const BitSettings& s) noexcept
+double bitRotate (const BitSettings& s) noexcept
+{
+    const u32 b = s.time & 0xFFu;
+    const u32 r = s.shiftA & 7u;
+
+    if (r == 0)
+        return scaled (b & s.mask, s.mask);
+
+    return scaled ((((b << r) | (b >> (8u - r))) & 0xFFu) & s.mask, s.mask);
+}
+
+double walsh (const BitSettings& s) noexcept
+{
+    return sign ((std::popcount (s.step & s.mask) & 1) != 0);
+}
+
+double rule110 (const BitSettings& s) noexcept
+{
+    return scaled (foldedRow (s, runAutomaton (s, nextRowOfRule110)), s.mask);
+}
+
+double mortonInterleave (const BitSettings& s) noexcept
+{
+    const u32 a = s.stride * s.step;
+    const u32 b = s.time >> s.shiftA;
+    u32 word = 0;
+
+    for (u32 bit = 0; bit < 4; ++bit)
+    {
+        word |= ((a >> bit) & 1u) << (2u * bit);
+        word |= ((b >> bit) & 1u) << (2u * bit + 1u);
+    }
+
+    return scaled (word & s.mask, s.mask);
+}
+
+double xorFold (const BitSettings& s) noexcept
+{
+    const u32 a = std::max (s.shiftA, 1u);
+    const u32 b = std::max (s.shiftB, 1u);
+    return scaled ((s.time ^ (s.time >> a) ^ (s.time >> b) ^ (s.time >> 16)) & s.mask, s.mask);
+}
+
+double dragonTurn (const BitSettings& s) noexcept
 {
     const u32 m = s.stride * s.step + 1u;
     const u32 lowestBit = m & (0u - m);
-    return ((2u * lowestBit) & m) != 0;
+    return sign (((2u * lowestBit) & m) != 0);
 }
-} // namespace
 
-double QuillmereAudioProcessor::evaluateBitwiseFormula (int formulaIndex, int visitedStep, int stepCount) const noexcept
+double evaluate (const RuntimeParameters& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept
 {
+    const auto* row = findRow (formulas, formulaIndex);
+
+    if (row == nullptr)
+        return 0.0;
+
     const int n = effectiveStepCount (stepCount);
     const int k = positiveModulo (visitedStep, n);
 
-    const auto shiftA = static_cast<u32> (std::clamp (runtime.bitShiftA, 0, 15));
-    const auto shiftB = static_cast<u32> (std::clamp (runtime.bitShiftB, 0, 15));
-    const auto mask = static_cast<u32> (std::clamp (runtime.bitMask, 3, 255));
-    const auto stride = static_cast<u32> (std::max (runtime.bitStride, 1));
+    const auto shiftA = static_cast<u32> (std::clamp (parameters.bitShiftA, 0, 15));
+    const auto shiftB = static_cast<u32> (std::clamp (parameters.bitShiftB, 0, 15));
+    const auto mask = static_cast<u32> (std::clamp (parameters.bitMask, 3, 255));
+    const auto stride = static_cast<u32> (std::max (parameters.bitStride, 1));
     const auto step = static_cast<u32> (k);
 
     const BitSettings s { shiftA, shiftB, mask, stride, step,
                           mask + 257u * stride * (step + 1u),
                           static_cast<int> (shiftB) + k };
-    const u32 t = s.time;
 
-    switch (formulaIndex)
-    {
-        case 0:  return scaled (t % (mask + 1u), mask);
-        case 1:  return scaled (roofModulo (s), mask);
-        case 2:  return scaled (xorInterference (s), mask);
-        case 3:  return scaled ((stride * t) & (t >> shiftA) & mask, mask);
-        case 4:  return scaled (((stride * t) | (t >> shiftB)) & mask, mask);
-        case 5:  return scaled ((5u * t) & (t >> shiftB) & mask, mask);
-        case 6:  return scaled ((t * ((t >> shiftA) | (t >> shiftB))) & mask, mask);
-        case 7:  return scaled (((t >> shiftA) * (t & stride)) & mask, mask);
-        case 8:  return scaled (reversedTime (s), mask);
-        case 9:  return sign (((stride * step + shiftA + 1u) & step & mask) == 0);
-        case 10: return scaled ((t ^ (t >> 1)) & mask, mask);
-        case 11: return scaled (shiftedRow (s, runAutomaton (s, rule30)), mask);
-        case 12: return scaled (shiftedRow (s, runAutomaton (s, rule90)), mask);
-        case 13: return popcountLevel (s);
-        case 14: return scaled (rotatedLowByte (s), mask);
-        case 15: return sign ((std::popcount (step & mask) & 1) != 0);
-        case 16: return scaled (foldedRow (s, runAutomaton (s, rule110)), mask);
-        case 17: return scaled (mortonInterleave (s), mask);
-        case 18: return scaled (xorFold (s), mask);
-        case 19: return sign (dragonTurnsRight (s));
-        default: return 0.0;
-    }
+    return row->evaluate (s);
 }
+} // namespace BitwiseFamily

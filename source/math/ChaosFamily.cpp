@@ -1,27 +1,15 @@
-#include "core/PluginProcessor.h"
+#include "math/ChaosFamily.h"
+
+#include "core/RuntimeParameters.h"
 #include "math/MathHelpers.h"
 
 #include <algorithm>
 #include <cmath>
 
-// The Chaos family: each step restarts a chaotic map or flow from initial
-// conditions given by the seeds and runs it a number of updates that grows by
-// one per visited step, so the pattern walks along one orbit. The result is a
-// point for the scope and the step's value.
-
 namespace
 {
 using namespace MathHelpers;
-
-struct ChaosSettings
-{
-    double seedX;     // "chaosSeedX"
-    double seedY;     // "chaosSeedY"
-    double energy;    // "chaosEnergy"
-    int iterations;   // "chaosIterations"
-    int stepIndex;    // visited step mod n
-    int updates;      // stepIndex + iterations, kept within 1 ... 512
-};
+using ChaosFamily::ChaosSettings;
 
 double clampOut (double v) noexcept
 {
@@ -55,24 +43,6 @@ MathCoordinate delayEmbedding (double x, int updates, Update update) noexcept
     const double next = update (x);
     const double current = clampOut (2.0 * x - 1.0);
     return { current, clampOut (2.0 * next - 1.0), current };
-}
-
-MathCoordinate logistic (const ChaosSettings& s) noexcept
-{
-    const double r = 3.4 + 0.595 * s.energy;
-    return delayEmbedding (s.seedX, s.updates + 5, [r] (double x) { return (r * x) * (1.0 - x); });
-}
-
-MathCoordinate tent (const ChaosSettings& s) noexcept
-{
-    const double mu = 1.5 + 0.49 * s.energy;
-    return delayEmbedding (s.seedX, s.updates + 3, [mu] (double x) { return mu * (x < 0.5 ? x : 1.0 - x); });
-}
-
-MathCoordinate sineMap (const ChaosSettings& s) noexcept
-{
-    const double a = 0.72 + 0.28 * s.energy;
-    return delayEmbedding (0.05 + 0.9 * s.seedX, s.updates + 5, [a] (double x) { return a * std::sin (pi * x); });
 }
 
 MathCoordinate henon (const ChaosSettings& s, bool outputY) noexcept
@@ -170,18 +140,6 @@ MathCoordinate gingerbread (const ChaosSettings& s, bool outputY) noexcept
     return { pointX, pointY, outputY ? pointY : pointX };
 }
 
-MathCoordinate circleMap (const ChaosSettings& s) noexcept
-{
-    double theta = s.seedX;
-    const double omega = frac (s.seedY + 0.4045084971874737);
-    const double kick = -1.35 * s.energy / twoPi;
-
-    for (int i = 0; i < s.updates; ++i)
-        theta = frac (theta + omega + kick * std::sin (twoPi * theta));
-
-    return { std::cos (twoPi * theta), std::sin (twoPi * theta), clampOut (2.0 * theta - 1.0) };
-}
-
 MathCoordinate standardMap (const ChaosSettings& s, bool outputY) noexcept
 {
     double theta = twoPi * s.seedX;
@@ -260,40 +218,78 @@ MathCoordinate rossler (const ChaosSettings& s, Axis output) noexcept
 }
 } // namespace
 
-MathCoordinate QuillmereAudioProcessor::evaluateChaosCoordinate (int formulaIndex, int visitedStep, int stepCount) const noexcept
+namespace ChaosFamily
 {
+MathCoordinate logistic (const ChaosSettings& s) noexcept
+{
+    const double r = 3.4 + 0.595 * s.energy;
+    return delayEmbedding (s.seedX, s.updates + 5, [r] (double x) { return (r * x) * (1.0 - x); });
+}
+
+MathCoordinate tent (const ChaosSettings& s) noexcept
+{
+    const double mu = 1.5 + 0.49 * s.energy;
+    return delayEmbedding (s.seedX, s.updates + 3, [mu] (double x) { return mu * (x < 0.5 ? x : 1.0 - x); });
+}
+
+MathCoordinate henonX (const ChaosSettings& s) noexcept { return henon (s, false); }
+MathCoordinate henonY (const ChaosSettings& s) noexcept { return henon (s, true); }
+
+MathCoordinate lorenzX (const ChaosSettings& s) noexcept { return lorenz (s, Axis::x); }
+MathCoordinate lorenzY (const ChaosSettings& s) noexcept { return lorenz (s, Axis::y); }
+MathCoordinate lorenzZ (const ChaosSettings& s) noexcept { return lorenz (s, Axis::z); }
+
+MathCoordinate ikedaX (const ChaosSettings& s) noexcept { return ikeda (s, false); }
+MathCoordinate ikedaY (const ChaosSettings& s) noexcept { return ikeda (s, true); }
+
+MathCoordinate gingerbreadX (const ChaosSettings& s) noexcept { return gingerbread (s, false); }
+MathCoordinate gingerbreadY (const ChaosSettings& s) noexcept { return gingerbread (s, true); }
+
+MathCoordinate circleMap (const ChaosSettings& s) noexcept
+{
+    double theta = s.seedX;
+    const double omega = frac (s.seedY + 0.4045084971874737);
+    const double kick = -1.35 * s.energy / twoPi;
+
+    for (int i = 0; i < s.updates; ++i)
+        theta = frac (theta + omega + kick * std::sin (twoPi * theta));
+
+    return { std::cos (twoPi * theta), std::sin (twoPi * theta), clampOut (2.0 * theta - 1.0) };
+}
+
+MathCoordinate standardMapX (const ChaosSettings& s) noexcept { return standardMap (s, false); }
+MathCoordinate standardMapY (const ChaosSettings& s) noexcept { return standardMap (s, true); }
+
+MathCoordinate cliffordX (const ChaosSettings& s) noexcept { return clifford (s, false); }
+MathCoordinate cliffordY (const ChaosSettings& s) noexcept { return clifford (s, true); }
+
+MathCoordinate rosslerX (const ChaosSettings& s) noexcept { return rossler (s, Axis::x); }
+MathCoordinate rosslerY (const ChaosSettings& s) noexcept { return rossler (s, Axis::y); }
+MathCoordinate rosslerZ (const ChaosSettings& s) noexcept { return rossler (s, Axis::z); }
+
+MathCoordinate sineMap (const ChaosSettings& s) noexcept
+{
+    const double a = 0.72 + 0.28 * s.energy;
+    return delayEmbedding (0.05 + 0.9 * s.seedX, s.updates + 5, [a] (double x) { return a * std::sin (pi * x); });
+}
+
+MathCoordinate evaluate (const RuntimeParameters& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept
+{
+    const auto* row = findRow (formulas, formulaIndex);
+
+    if (row == nullptr)
+        return {};
+
     const int n = effectiveStepCount (stepCount);
     const int k = positiveModulo (visitedStep, n);
 
-    const ChaosSettings s { static_cast<double> (runtime.chaosSeedX),
-                            static_cast<double> (runtime.chaosSeedY),
-                            static_cast<double> (runtime.chaosEnergy),
-                            runtime.chaosIterations,
+    const ChaosSettings s { static_cast<double> (parameters.chaosSeedX),
+                            static_cast<double> (parameters.chaosSeedY),
+                            static_cast<double> (parameters.chaosEnergy),
+                            parameters.chaosIterations,
                             k,
-                            std::clamp (k + runtime.chaosIterations, 1, 512) };
+                            std::clamp (k + parameters.chaosIterations, 1, 512) };
 
-    switch (formulaIndex)
-    {
-        case 0:  return logistic (s);
-        case 1:  return tent (s);
-        case 2:  return henon (s, false);
-        case 3:  return henon (s, true);
-        case 4:  return lorenz (s, Axis::x);
-        case 5:  return lorenz (s, Axis::y);
-        case 6:  return lorenz (s, Axis::z);
-        case 7:  return ikeda (s, false);
-        case 8:  return ikeda (s, true);
-        case 9:  return gingerbread (s, false);
-        case 10: return gingerbread (s, true);
-        case 11: return circleMap (s);
-        case 12: return standardMap (s, false);
-        case 13: return standardMap (s, true);
-        case 14: return clifford (s, false);
-        case 15: return clifford (s, true);
-        case 16: return rossler (s, Axis::x);
-        case 17: return rossler (s, Axis::y);
-        case 18: return rossler (s, Axis::z);
-        case 19: return sineMap (s);
-        default: return {};
-    }
+    return row->evaluate (s);
 }
+} // namespace ChaosFamily

@@ -1,4 +1,6 @@
-#include "core/PluginProcessor.h"
+#include "math/SequencesFamily.h"
+
+#include "core/RuntimeParameters.h"
 #include "math/MathHelpers.h"
 
 #include <algorithm>
@@ -8,26 +10,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-// The Sequences family: twenty integer sequences. A step picks the sequence
-// index z = stride * k + seed; the term there is reduced modulo M (or folded to
-// a sign, or to a value of its own) and scaled to -1 ... 1. Recurrences restart
-// from their first terms on every call and reduce each new term at once, so the
-// residue is exact however large the true term grows.
 namespace
 {
 using namespace MathHelpers;
 using Term = std::uint64_t;
-
-struct SequenceControls
-{
-    int modulus = 12;      // M, at least 2
-    int seed = 7;          // B, at least 1
-    int stride = 5;        // S, at least 1
-    double variant = 0.35; // V
-    int step = 0;          // k, the visited step folded into 0 ... n - 1
-    int stepCount = 2;     // n
-    int index = 0;         // z = S k + B
-};
 
 // A residue 0 ... M - 1 spread over -1 ... 1.
 double normalised (Term residue, int modulus) noexcept
@@ -57,8 +43,14 @@ Term secondOrderRecurrence (int z, Term first, Term second, Term p, Term q, Term
     return current;
 }
 
+// A two-term recurrence at the step's index, reduced modulo M and scaled.
+double recurrenceValue (const SequencesFamily::SequenceControls& c, Term first, Term second, Term p, Term q) noexcept
+{
+    return normalised (secondOrderRecurrence (c.index, first, second, p, q, static_cast<Term> (c.modulus)), c.modulus);
+}
+
 // Tribonacci from 0, 0, 1, modulo m.
-Term tribonacci (int z, Term m) noexcept
+Term tribonacciResidue (int z, Term m) noexcept
 {
     if (z <= 1)
         return 0;
@@ -106,14 +98,73 @@ bool fibonacciWordIsShortGap (int z) noexcept
     return std::floor ((j + 2.0) * phi) - std::floor ((j + 1.0) * phi) == 1.0;
 }
 
+Term greatestCommonDivisor (Term a, Term b) noexcept
+{
+    while (b != 0)
+    {
+        const Term remainder = a % b;
+        a = b;
+        b = remainder;
+    }
+
+    return a;
+}
+
+// Odd values are only tripled while that cannot overflow; above that they are
+// folded by a prime first.
+constexpr Term collatzTripleLimit = 0x5555555555555555ull;
+constexpr Term collatzFold = 104729;
+
+// Stern's diatomic sequence by one pass over the bits of z, lowest first.
+Term sternDiatomicTerm (int z) noexcept
+{
+    auto bits = static_cast<std::uint32_t> (z);
+    Term a = 0, b = 1;
+
+    while (bits != 0)
+    {
+        if ((bits & 1u) != 0)
+            a += b;
+        else
+            b += a;
+
+        bits >>= 1;
+    }
+
+    return a;
+}
+} // namespace
+
+namespace SequencesFamily
+{
+double fibonacci (const SequenceControls& c) noexcept
+{
+    return recurrenceValue (c, 0, 1, 1, 1);
+}
+
+double lucas (const SequenceControls& c) noexcept
+{
+    return recurrenceValue (c, 2, 1, 1, 1);
+}
+
+double tribonacci (const SequenceControls& c) noexcept
+{
+    return normalised (tribonacciResidue (c.index, static_cast<Term> (c.modulus)), c.modulus);
+}
+
 double goldenRatio (const SequenceControls& c) noexcept
 {
     return 2.0 * frac ((static_cast<double> (c.index) + c.variant) * phi) - 1.0;
 }
 
-double thueMorse (int z) noexcept
+double fibonacciWord (const SequenceControls& c) noexcept
 {
-    return sign ((std::popcount (static_cast<std::uint32_t> (z)) & 1) != 0);
+    return sign (fibonacciWordIsShortGap (c.index));
+}
+
+double thueMorse (const SequenceControls& c) noexcept
+{
+    return sign ((std::popcount (static_cast<std::uint32_t> (c.index)) & 1) != 0);
 }
 
 // A walk along the pattern that steps up on every prime index and down on the
@@ -133,28 +184,11 @@ double primeWalk (const SequenceControls& c) noexcept
     return std::tanh (scaled);
 }
 
-Term greatestCommonDivisor (Term a, Term b) noexcept
-{
-    while (b != 0)
-    {
-        const Term remainder = a % b;
-        a = b;
-        b = remainder;
-    }
-
-    return a;
-}
-
-double gcdValue (const SequenceControls& c) noexcept
+double gcd (const SequenceControls& c) noexcept
 {
     const auto magnitude = static_cast<Term> (std::llabs (static_cast<long long> (c.index)));
     return normalised (greatestCommonDivisor (magnitude, static_cast<Term> (c.modulus)) - 1, c.modulus);
 }
-
-// Odd values are only tripled while that cannot overflow; above that they are
-// folded by a prime first.
-constexpr Term collatzTripleLimit = 0x5555555555555555ull;
-constexpr Term collatzFold = 104729;
 
 double collatz (const SequenceControls& c) noexcept
 {
@@ -211,9 +245,9 @@ double recaman (const SequenceControls& c) noexcept
 }
 
 // The bits of z mirrored behind the binary point.
-double vanDerCorput (int z) noexcept
+double vanDerCorput (const SequenceControls& c) noexcept
 {
-    auto bits = static_cast<std::uint32_t> (z);
+    auto bits = static_cast<std::uint32_t> (c.index);
     double h = 0.0;
     double weight = 0.5;
 
@@ -256,77 +290,52 @@ double beatty (const SequenceControls& c) noexcept
     return normalised (q % static_cast<Term> (c.modulus), c.modulus);
 }
 
-double quadraticResidue (const SequenceControls& c) noexcept
+double quadraticResidues (const SequenceControls& c) noexcept
 {
     const auto z = static_cast<std::int64_t> (c.index);
     const auto square = static_cast<Term> (z * z);
     return normalised (square % static_cast<Term> (c.modulus), c.modulus);
 }
 
-// Stern's diatomic sequence by one pass over the bits of z, lowest first.
-Term sternDiatomic (int z) noexcept
+double pell (const SequenceControls& c) noexcept
 {
-    auto bits = static_cast<std::uint32_t> (z);
-    Term a = 0, b = 1;
+    return recurrenceValue (c, 0, 1, 2, 1);
+}
 
-    while (bits != 0)
-    {
-        if ((bits & 1u) != 0)
-            a += b;
-        else
-            b += a;
+double jacobsthal (const SequenceControls& c) noexcept
+{
+    return recurrenceValue (c, 0, 1, 1, 2);
+}
 
-        bits >>= 1;
-    }
-
-    return a;
+double sternDiatomic (const SequenceControls& c) noexcept
+{
+    return normalised (sternDiatomicTerm (c.index) % static_cast<Term> (c.modulus), c.modulus);
 }
 
 // The regular paperfolding sequence: the odd part of z decides the fold.
-double paperfolding (int z) noexcept
+double paperfolding (const SequenceControls& c) noexcept
 {
-    auto oddPart = static_cast<std::uint32_t> (std::max (z, 1));
+    auto oddPart = static_cast<std::uint32_t> (std::max (c.index, 1));
     oddPart >>= std::countr_zero (oddPart);
     return sign (oddPart % 4 == 1);
 }
-} // namespace
 
-double QuillmereAudioProcessor::evaluateSequenceFormula (int formulaIndex, int visitedStep, int stepCount) const noexcept
+double evaluate (const RuntimeParameters& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept
 {
+    const auto* row = findRow (formulas, formulaIndex);
+
+    if (row == nullptr)
+        return 0.0;
+
     SequenceControls c;
-    c.modulus = std::max (runtime.sequenceModulus, 2);
-    c.seed = std::max (runtime.sequenceSeed, 1);
-    c.stride = std::max (runtime.sequenceStride, 1);
-    c.variant = static_cast<double> (runtime.sequenceVariant);
+    c.modulus = std::max (parameters.sequenceModulus, 2);
+    c.seed = std::max (parameters.sequenceSeed, 1);
+    c.stride = std::max (parameters.sequenceStride, 1);
+    c.variant = static_cast<double> (parameters.sequenceVariant);
     c.stepCount = effectiveStepCount (stepCount);
     c.step = positiveModulo (visitedStep, c.stepCount);
     c.index = c.stride * c.step + c.seed;
 
-    const auto m = static_cast<Term> (c.modulus);
-    const int z = c.index;
-
-    switch (formulaIndex)
-    {
-        case 0:  return normalised (secondOrderRecurrence (z, 0, 1, 1, 1, m), c.modulus);   // Fibonacci
-        case 1:  return normalised (secondOrderRecurrence (z, 2, 1, 1, 1, m), c.modulus);   // Lucas
-        case 2:  return normalised (tribonacci (z, m), c.modulus);
-        case 3:  return goldenRatio (c);
-        case 4:  return sign (fibonacciWordIsShortGap (z));
-        case 5:  return thueMorse (z);
-        case 6:  return primeWalk (c);
-        case 7:  return gcdValue (c);
-        case 8:  return collatz (c);
-        case 9:  return modulo (c);
-        case 10: return recaman (c);
-        case 11: return vanDerCorput (z);
-        case 12: return ruler (c);
-        case 13: return pascalParity (c);
-        case 14: return beatty (c);
-        case 15: return quadraticResidue (c);
-        case 16: return normalised (secondOrderRecurrence (z, 0, 1, 2, 1, m), c.modulus);   // Pell
-        case 17: return normalised (secondOrderRecurrence (z, 0, 1, 1, 2, m), c.modulus);   // Jacobsthal
-        case 18: return normalised (sternDiatomic (z) % m, c.modulus);
-        case 19: return paperfolding (z);
-        default: return 0.0;
-    }
+    return row->evaluate (c);
 }
+} // namespace SequencesFamily

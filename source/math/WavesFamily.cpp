@@ -1,31 +1,16 @@
-#include "core/PluginProcessor.h"
+#include "math/WavesFamily.h"
+
+#include "core/RuntimeParameters.h"
 #include "math/MathHelpers.h"
 
 #include <algorithm>
 #include <cmath>
 
-// The Waves family: fourteen periodic shapes sampled at n evenly spaced,
-// optionally warped phases. Every value is computed from scratch in a fixed
-// order of operations, so the sequencer and the editor get identical bits.
 namespace
 {
 using namespace MathHelpers;
-
-// Where one step sits on the waveform's cycle.
-struct WavePhase
-{
-    double step = 0.0;        // k, the visited step folded into 0 ... n - 1
-    double warped = 0.0;      // t_w, the warped phase in 0 ... 1
-    double angle = 0.0;       // a = 2 pi f t_w
-};
-
-struct WaveControls
-{
-    double frequency = 1.0;   // f
-    double warp = 0.0;        // w
-    double damping = 0.0;     // d
-    double modulation = 0.0;  // m
-};
+using WavesFamily::WaveControls;
+using WavesFamily::WavePhase;
 
 WavePhase makePhase (int visitedStep, int stepCount, double frequency, double warp) noexcept
 {
@@ -47,6 +32,23 @@ double finiteAndClamped (double y) noexcept
         return 0.0;
 
     return std::clamp (y, -1.0, 1.0);
+}
+
+// -2/pi and 4/pi as doubles.
+constexpr double sawScale = -0.6366197723675814;
+constexpr double squareScale = 1.2732395447351628;
+} // namespace
+
+namespace WavesFamily
+{
+double sine (const WavePhase& p, const WaveControls&) noexcept
+{
+    return std::sin (p.angle);
+}
+
+double cosine (const WavePhase& p, const WaveControls&) noexcept
+{
+    return std::cos (p.angle);
 }
 
 double triangle (const WavePhase& p, const WaveControls& c) noexcept
@@ -128,10 +130,6 @@ double pulseCurve (const WavePhase& p, const WaveControls& c) noexcept
     return pulse * envelope;
 }
 
-// -2/pi and 4/pi as doubles.
-constexpr double sawScale = -0.6366197723675814;
-constexpr double squareScale = 1.2732395447351628;
-
 double fourierSaw (const WavePhase& p, const WaveControls& c) noexcept
 {
     const int harmonics = roundHalfEvenToInt (10.0 * c.modulation) + 2;
@@ -175,34 +173,20 @@ double goldenQuasiperiodic (const WavePhase& p, const WaveControls& c) noexcept
     const double z = (k * c.frequency + 13.0 * c.modulation) * phi + c.warp * frac (k / phi);
     return 2.0 * frac (z) - 1.0;
 }
-} // namespace
 
-double QuillmereAudioProcessor::evaluateWaveFormula (int formulaIndex, int visitedStep, int stepCount) const noexcept
+double evaluate (const RuntimeParameters& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept
 {
     WaveControls controls;
-    controls.frequency = static_cast<double> (runtime.waveFrequency);
-    controls.warp = static_cast<double> (runtime.waveWarp);
-    controls.damping = static_cast<double> (runtime.waveDamping);
-    controls.modulation = static_cast<double> (runtime.waveModulation);
+    controls.frequency = static_cast<double> (parameters.waveFrequency);
+    controls.warp = static_cast<double> (parameters.waveWarp);
+    controls.damping = static_cast<double> (parameters.waveDamping);
+    controls.modulation = static_cast<double> (parameters.waveModulation);
 
-    const auto phase = makePhase (visitedStep, stepCount, controls.frequency, controls.warp);
+    const auto* row = findRow (formulas, formulaIndex);
 
-    switch (formulaIndex)
-    {
-        case 0:  return std::sin (phase.angle);
-        case 1:  return std::cos (phase.angle);
-        case 2:  return triangle (phase, controls);
-        case 3:  return dampedSine (phase, controls);
-        case 4:  return chirp (phase, controls);
-        case 5:  return sinc (phase, controls);
-        case 6:  return fmSine (phase, controls);
-        case 7:  return weierstrass (phase, controls);
-        case 8:  return harmonicBlend (phase, controls);
-        case 9:  return pulseCurve (phase, controls);
-        case 10: return fourierSaw (phase, controls);
-        case 11: return fourierSquare (phase, controls);
-        case 12: return chebyshev (phase, controls);
-        case 13: return goldenQuasiperiodic (phase, controls);
-        default: return 0.0;
-    }
+    if (row == nullptr)
+        return 0.0;
+
+    return row->evaluate (makePhase (visitedStep, stepCount, controls.frequency, controls.warp), controls);
 }
+} // namespace WavesFamily

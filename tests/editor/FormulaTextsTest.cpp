@@ -222,18 +222,18 @@ TEST (FormulaTexts, EquationsMatchTheFormulaTables)
         for (const auto& equation : *list)
             EXPECT_TRUE (equation.isNotEmpty());
 
-    EXPECT_EQ (waveFormulaEquations()[0], "y = sin(2*pi*f*t_w)");
-    EXPECT_EQ (waveFormulaEquations()[13], "y = 2*frac(((step*f + 13*m)*phi) + w*frac(step/phi)) - 1");
-    EXPECT_EQ (geometryFormulaEquations()[0], "x = cos(th), y = sin(th); output = rotate(x,y)");
-    EXPECT_EQ (geometryFormulaEquations()[16], "|x/A|^p + |y/B|^p = 1; output = rotated parametric solution");
-    EXPECT_EQ (geometryFormulaEquations()[19], "x = (R+r*cos(q*th))*cos(p*th), y = (R+r*cos(q*th))*sin(p*th)");
-    EXPECT_EQ (sequenceFormulaEquations()[0], "F(0)=0, F(1)=1, F(n)=F(n-1)+F(n-2); y = F(n) mod M");
-    EXPECT_EQ (sequenceFormulaEquations()[8],
+    EXPECT_EQ (waveFormulaEquations()[choiceIndex (WaveFormula::sine)], "y = sin(2*pi*f*t_w)");
+    EXPECT_EQ (waveFormulaEquations()[choiceIndex (WaveFormula::goldenQuasiperiodic)], "y = 2*frac(((step*f + 13*m)*phi) + w*frac(step/phi)) - 1");
+    EXPECT_EQ (geometryFormulaEquations()[choiceIndex (GeometryFormula::circle)], "x = cos(th), y = sin(th); output = rotate(x,y)");
+    EXPECT_EQ (geometryFormulaEquations()[choiceIndex (GeometryFormula::superellipse)], "|x/A|^p + |y/B|^p = 1; output = rotated parametric solution");
+    EXPECT_EQ (geometryFormulaEquations()[choiceIndex (GeometryFormula::torusKnot)], "x = (R+r*cos(q*th))*cos(p*th), y = (R+r*cos(q*th))*sin(p*th)");
+    EXPECT_EQ (sequenceFormulaEquations()[choiceIndex (SequenceFormula::fibonacci)], "F(0)=0, F(1)=1, F(n)=F(n-1)+F(n-2); y = F(n) mod M");
+    EXPECT_EQ (sequenceFormulaEquations()[choiceIndex (SequenceFormula::collatz)],
                "x0=seed+round(31V); iterate n*S+1 times: x'=x/2 if even, 3x+1 if odd; y=2*frac(log2(x)*(0.11+0.57V))-1");
-    EXPECT_EQ (chaosFormulaEquations()[0], "x(n+1) = r*x(n)*(1-x(n))");
-    EXPECT_EQ (chaosFormulaEquations()[4], "dx/dt=sigma*(y-x), dy/dt=x*(rho-z)-y, dz/dt=x*y-beta*z; output=x");
-    EXPECT_EQ (bitwiseFormulaEquations()[0], "y = ((time mod (mask+1))/mask)*2 - 1");
-    EXPECT_EQ (bitwiseFormulaEquations()[19], "n=step*stride+1; lowbit=n AND (-n); y = dragonTurn(n)");
+    EXPECT_EQ (chaosFormulaEquations()[choiceIndex (ChaosFormula::logistic)], "x(n+1) = r*x(n)*(1-x(n))");
+    EXPECT_EQ (chaosFormulaEquations()[choiceIndex (ChaosFormula::lorenzX)], "dx/dt=sigma*(y-x), dy/dt=x*(rho-z)-y, dz/dt=x*y-beta*z; output=x");
+    EXPECT_EQ (bitwiseFormulaEquations()[choiceIndex (BitwiseFormula::sawModulo)], "y = ((time mod (mask+1))/mask)*2 - 1");
+    EXPECT_EQ (bitwiseFormulaEquations()[choiceIndex (BitwiseFormula::dragonTurn)], "n=step*stride+1; lowbit=n AND (-n); y = dragonTurn(n)");
 }
 
 TEST (FormulaTexts, EntriesOutsideAListReadAsEmpty)
@@ -341,8 +341,8 @@ TEST_F (FormulaTextsParameterTest, DefaultsShowTheSineAndTheWaveValues)
 
 TEST_F (FormulaTextsParameterTest, SwitchingFamilyChangesBothLines)
 {
-    setValue ("chaosFormula", 4.0f);
-    setValue ("mathFamily", 3.0f);
+    setValue (ParameterIds::chaosFormula, 4.0f);
+    setValue (ParameterIds::mathFamily, 3.0f);
 
     EXPECT_EQ (readActiveFamily (processor.valueTreeState), 3);
     EXPECT_EQ (readActiveFormula (processor.valueTreeState, 3), 4);
@@ -352,7 +352,7 @@ TEST_F (FormulaTextsParameterTest, SwitchingFamilyChangesBothLines)
     EXPECT_EQ (text.values, "CURRENT VALUES  /  x0=0.31   y0=0.27   energy=0.72   iterations=12");
 
     // Each family keeps its own formula choice.
-    setValue ("mathFamily", 4.0f);
+    setValue (ParameterIds::mathFamily, 4.0f);
     text = getEquationDisplayText (processor.valueTreeState);
     EXPECT_EQ (text.equation, "y = ((time mod (mask+1))/mask)*2 - 1");
     EXPECT_EQ (text.values, "CURRENT VALUES  /  shiftA=5   shiftB=8   mask=63   stride=5");
@@ -360,15 +360,15 @@ TEST_F (FormulaTextsParameterTest, SwitchingFamilyChangesBothLines)
 
 TEST_F (FormulaTextsParameterTest, ChaosSeedAtItsMinimumShowsAsZero)
 {
-    setValue ("mathFamily", 3.0f);
-    setValue ("chaosSeedX", 0.001f);
+    setValue (ParameterIds::mathFamily, 3.0f);
+    setValue (ParameterIds::chaosSeedX, 0.001f);
     EXPECT_TRUE (getEquationDisplayText (processor.valueTreeState).values.startsWith ("CURRENT VALUES  /  x0=0   y0="));
 }
 
 TEST_F (FormulaTextsParameterTest, WholeNumberWarpShowsWithoutDecimals)
 {
-    setValue ("waveWarp", 1.0f);
-    setValue ("waveFormula", 3.0f);
+    setValue (ParameterIds::waveWarp, 1.0f);
+    setValue (ParameterIds::waveFormula, 3.0f);
 
     const auto text = getEquationDisplayText (processor.valueTreeState);
     EXPECT_EQ (text.equation, "y = sin(2*pi*f*t_w) * exp(-(0.25 + 7.5*d)*t_w)");
@@ -378,20 +378,20 @@ TEST_F (FormulaTextsParameterTest, WholeNumberWarpShowsWithoutDecimals)
 TEST_F (FormulaTextsParameterTest, RawValuesOutsideTheRangesAreClamped)
 {
     // A host that stores raw values can leave a choice outside its list.
-    processor.valueTreeState.getRawParameterValue ("mathFamily")->store (7.0f);
-    processor.valueTreeState.getRawParameterValue ("bitwiseFormula")->store (42.0f);
+    processor.valueTreeState.getRawParameterValue (ParameterIds::mathFamily)->store (7.0f);
+    processor.valueTreeState.getRawParameterValue (ParameterIds::bitwiseFormula)->store (42.0f);
     EXPECT_EQ (readActiveFamily (processor.valueTreeState), 4);
     EXPECT_EQ (readActiveFormula (processor.valueTreeState, 4), 19);
     EXPECT_EQ (getEquationDisplayText (processor.valueTreeState).equation, bitwiseFormulaEquations()[19]);
 
     // Halves round to the even neighbour.
-    processor.valueTreeState.getRawParameterValue ("mathFamily")->store (2.5f);
+    processor.valueTreeState.getRawParameterValue (ParameterIds::mathFamily)->store (2.5f);
     EXPECT_EQ (readActiveFamily (processor.valueTreeState), 2);
-    processor.valueTreeState.getRawParameterValue ("mathFamily")->store (3.5f);
+    processor.valueTreeState.getRawParameterValue (ParameterIds::mathFamily)->store (3.5f);
     EXPECT_EQ (readActiveFamily (processor.valueTreeState), 4);
 
-    processor.valueTreeState.getRawParameterValue ("mathFamily")->store (-2.0f);
-    processor.valueTreeState.getRawParameterValue ("waveFormula")->store (-5.0f);
+    processor.valueTreeState.getRawParameterValue (ParameterIds::mathFamily)->store (-2.0f);
+    processor.valueTreeState.getRawParameterValue (ParameterIds::waveFormula)->store (-5.0f);
     EXPECT_EQ (readActiveFamily (processor.valueTreeState), 0);
     EXPECT_EQ (readActiveFormula (processor.valueTreeState, 0), 0);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/PluginProcessor.h"
+#include "math/BitwiseFamily.h"
+#include "math/MathEngine.h"
 #include "math/golden/ChaosBitwiseGolden.inc"
 
 #include <bit>
@@ -11,40 +12,38 @@ namespace
 {
 std::uint64_t bitsOf (double v) { return std::bit_cast<std::uint64_t> (v); }
 
-void setBits (QuillmereAudioProcessor& processor, int shiftA, int shiftB, int mask, int stride)
+void setBits (RuntimeParameters& parameters, int shiftA, int shiftB, int mask, int stride)
 {
-    processor.runtime.bitShiftA = shiftA;
-    processor.runtime.bitShiftB = shiftB;
-    processor.runtime.bitMask = mask;
-    processor.runtime.bitStride = stride;
+    parameters.bitShiftA = shiftA;
+    parameters.bitShiftB = shiftB;
+    parameters.bitMask = mask;
+    parameters.bitStride = stride;
 }
+
+double bitwise (const RuntimeParameters& parameters, int formula, int step, int steps)
+{
+    return MathEngine (parameters).evaluateBitwiseFormula (formula, step, steps);
+}
+
+double bitwise (const RuntimeParameters& parameters, BitwiseFormula formula, int step, int steps)
+{
+    return bitwise (parameters, choiceIndex (formula), step, steps);
+}
+
+constexpr int numBitwiseFormulas = static_cast<int> (BitwiseFamily::formulas.size());
 
 double scaled (int v, int mask) { return 2.0 * v / mask - 1.0; }
 
-enum Formula
-{
-    sawModulo = 0,
-    sierpinski = 9,
-    grayCode = 10,
-    rule30 = 11,
-    rule90 = 12,
-    popcount = 13,
-    bitRotate = 14,
-    walsh = 15,
-    rule110 = 16,
-    xorFold = 18,
-    dragonTurn = 19
-};
 } // namespace
 
 TEST (BitwiseFamilyGolden, MatchesReferenceModelBitForBit)
 {
-    QuillmereAudioProcessor processor;
+    RuntimeParameters parameters;
 
     for (const auto& c : ChaosBitwiseGolden::bitwiseCases)
     {
-        setBits (processor, c.shiftA, c.shiftB, c.mask, c.stride);
-        EXPECT_EQ (bitsOf (processor.evaluateBitwiseFormula (c.formula, c.visitedStep, c.stepCount)), bitsOf (c.value))
+        setBits (parameters, c.shiftA, c.shiftB, c.mask, c.stride);
+        EXPECT_EQ (bitsOf (bitwise (parameters, c.formula, c.visitedStep, c.stepCount)), bitsOf (c.value))
             << "A " << c.shiftA << " B " << c.shiftB << " K " << c.mask << " S " << c.stride
             << ", formula " << c.formula << ", step " << c.visitedStep << " of " << c.stepCount;
     }
@@ -57,9 +56,13 @@ TEST (BitwiseFamily, HandWorkedValues)
     struct Row
     {
         const char* what;
-        int shiftA, shiftB, mask, stride, formula, step, steps;
+        int shiftA, shiftB, mask, stride;
+        BitwiseFormula formula;
+        int step, steps;
         double expected;
     };
+
+    using enum BitwiseFormula;
 
     const Row rows[] {
         { "saw: 1348 mod 64 = 4", 5, 8, 63, 5, sawModulo, 0, 16, scaled (4, 63) },
@@ -78,80 +81,80 @@ TEST (BitwiseFamily, HandWorkedValues)
         { "rotate by 8 is rotate by 0", 8, 8, 63, 5, bitRotate, 0, 16, scaled (4, 63) },
         // 0x44 rotated left by 2 within eight bits: bit 6 comes round to bit 0.
         { "rotate by 2", 2, 8, 63, 5, bitRotate, 0, 16, scaled (0x11, 63) },
-        { "index past the table", 5, 8, 63, 5, 20, 0, 16, 0.0 },
-        { "negative index", 5, 8, 63, 5, -1, 0, 16, 0.0 },
+        { "index past the table", 5, 8, 63, 5, static_cast<BitwiseFormula> (20), 0, 16, 0.0 },
+        { "negative index", 5, 8, 63, 5, static_cast<BitwiseFormula> (-1), 0, 16, 0.0 },
     };
 
-    QuillmereAudioProcessor processor;
+    RuntimeParameters parameters;
 
     for (const auto& row : rows)
     {
-        setBits (processor, row.shiftA, row.shiftB, row.mask, row.stride);
-        EXPECT_EQ (bitsOf (processor.evaluateBitwiseFormula (row.formula, row.step, row.steps)), bitsOf (row.expected)) << row.what;
+        setBits (parameters, row.shiftA, row.shiftB, row.mask, row.stride);
+        EXPECT_EQ (bitsOf (bitwise (parameters, row.formula, row.step, row.steps)), bitsOf (row.expected)) << row.what;
     }
 }
 
 TEST (BitwiseFamily, XorFoldTreatsAZeroShiftAsOne)
 {
-    QuillmereAudioProcessor zeroShifts, oneShifts;
+    RuntimeParameters zeroShifts, oneShifts;
     setBits (zeroShifts, 0, 0, 255, 7);
     setBits (oneShifts, 1, 1, 255, 7);
 
     for (int step = 0; step < 16; ++step)
-        EXPECT_EQ (bitsOf (zeroShifts.evaluateBitwiseFormula (xorFold, step, 16)),
-                   bitsOf (oneShifts.evaluateBitwiseFormula (xorFold, step, 16)));
+        EXPECT_EQ (bitsOf (bitwise (zeroShifts, BitwiseFormula::xorFold, step, 16)),
+                   bitsOf (bitwise (oneShifts, BitwiseFormula::xorFold, step, 16)));
 }
 
 // With B = 8, step 0 shows generation 9 and step 15 generation 24; step 16
 // wraps to generation 1, which B = 0 shows at step 0.
 TEST (BitwiseFamily, AutomataGenerationsFollowShiftBAndStep)
 {
-    QuillmereAudioProcessor shifted, unshifted;
+    RuntimeParameters shifted, unshifted;
     setBits (shifted, 3, 8, 255, 5);
     setBits (unshifted, 3, 0, 255, 5);
 
-    for (const int formula : { rule30, rule90, rule110 })
+    for (const auto formula : { BitwiseFormula::rule30, BitwiseFormula::rule90, BitwiseFormula::rule110 })
     {
-        SCOPED_TRACE (testing::Message() << "formula " << formula);
-        const auto generation = [&] (int g) { return bitsOf (unshifted.evaluateBitwiseFormula (formula, g - 1, 32)); };
+        SCOPED_TRACE (testing::Message() << "formula " << choiceIndex (formula));
+        const auto generation = [&] (int g) { return bitsOf (bitwise (unshifted, formula, g - 1, 32)); };
 
-        EXPECT_EQ (bitsOf (shifted.evaluateBitwiseFormula (formula, 0, 32)), generation (9));
-        EXPECT_EQ (bitsOf (shifted.evaluateBitwiseFormula (formula, 15, 32)), generation (24));
-        EXPECT_EQ (bitsOf (shifted.evaluateBitwiseFormula (formula, 16, 32)), generation (1));
+        EXPECT_EQ (bitsOf (bitwise (shifted, formula, 0, 32)), generation (9));
+        EXPECT_EQ (bitsOf (bitwise (shifted, formula, 15, 32)), generation (24));
+        EXPECT_EQ (bitsOf (bitwise (shifted, formula, 16, 32)), generation (1));
         EXPECT_NE (generation (1), generation (9));
     }
 }
 
 TEST (BitwiseFamily, ParametersOutsideTheirRangesAreClampedAgain)
 {
-    QuillmereAudioProcessor outside, clamped;
+    RuntimeParameters outside, clamped;
     setBits (outside, -4, 99, 1000, -7);
     setBits (clamped, 0, 15, 255, 1);
 
-    for (int formula = 0; formula < 20; ++formula)
+    for (int formula = 0; formula < numBitwiseFormulas; ++formula)
         for (const int step : { 0, 3, 10 })
-            EXPECT_EQ (bitsOf (outside.evaluateBitwiseFormula (formula, step, 16)),
-                       bitsOf (clamped.evaluateBitwiseFormula (formula, step, 16)))
+            EXPECT_EQ (bitsOf (bitwise (outside, formula, step, 16)),
+                       bitsOf (bitwise (clamped, formula, step, 16)))
                 << "formula " << formula << " step " << step;
 
     setBits (outside, 5, 8, 0, 5);
     setBits (clamped, 5, 8, 3, 5);
-    EXPECT_EQ (bitsOf (outside.evaluateBitwiseFormula (sawModulo, 2, 16)), bitsOf (clamped.evaluateBitwiseFormula (sawModulo, 2, 16)));
+    EXPECT_EQ (bitsOf (bitwise (outside, BitwiseFormula::sawModulo, 2, 16)), bitsOf (bitwise (clamped, BitwiseFormula::sawModulo, 2, 16)));
 }
 
 TEST (BitwiseFamily, EveryFormulaStaysWithinUnitRange)
 {
-    QuillmereAudioProcessor processor;
+    RuntimeParameters parameters;
 
     for (const int mask : { 3, 63, 100, 255 })
         for (const int stride : { 1, 5, 32 })
         {
-            setBits (processor, 15, 0, mask, stride);
+            setBits (parameters, 15, 0, mask, stride);
 
-            for (int formula = 0; formula < 20; ++formula)
+            for (int formula = 0; formula < numBitwiseFormulas; ++formula)
                 for (int step = 0; step < 64; ++step)
                 {
-                    const double v = processor.evaluateBitwiseFormula (formula, step, 64);
+                    const double v = bitwise (parameters, formula, step, 64);
                     ASSERT_GE (v, -1.0);
                     ASSERT_LE (v, 1.0);
                 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/PluginProcessor.h"
+#include "math/ChaosFamily.h"
+#include "math/MathEngine.h"
 #include "math/golden/ChaosBitwiseGolden.inc"
 
 #include <bit>
@@ -11,12 +12,33 @@ namespace
 {
 std::uint64_t bitsOf (double v) { return std::bit_cast<std::uint64_t> (v); }
 
-void useChaosSetting (QuillmereAudioProcessor& processor, const ChaosBitwiseGolden::ChaosSetting& setting)
+void useChaosSetting (RuntimeParameters& parameters, const ChaosBitwiseGolden::ChaosSetting& setting)
 {
-    processor.runtime.chaosSeedX = static_cast<float> (setting.seedX);
-    processor.runtime.chaosSeedY = static_cast<float> (setting.seedY);
-    processor.runtime.chaosEnergy = static_cast<float> (setting.energy);
-    processor.runtime.chaosIterations = setting.iterations;
+    parameters.chaosSeedX = static_cast<float> (setting.seedX);
+    parameters.chaosSeedY = static_cast<float> (setting.seedY);
+    parameters.chaosEnergy = static_cast<float> (setting.energy);
+    parameters.chaosIterations = setting.iterations;
+}
+
+MathCoordinate chaos (const RuntimeParameters& parameters, int formula, int step, int steps)
+{
+    return MathEngine (parameters).evaluateChaosCoordinate (formula, step, steps);
+}
+
+MathCoordinate chaos (const RuntimeParameters& parameters, ChaosFormula formula, int step, int steps)
+{
+    return chaos (parameters, choiceIndex (formula), step, steps);
+}
+
+constexpr int numChaosFormulas = static_cast<int> (ChaosFamily::formulas.size());
+
+// A value of the record as the engine reads it, passed through a volatile: the
+// record's defaults are known at compile time, and the compiler would otherwise
+// fold the libm calls of the expected values into differently rounded results.
+double readBack (float field)
+{
+    const volatile double value = static_cast<double> (field);
+    return value;
 }
 
 void expectSameBits (const MathCoordinate& actual, const MathCoordinate& expected)
@@ -63,12 +85,12 @@ constexpr Settings rangeSettings[] {
 
 TEST (ChaosFamilyGolden, MatchesReferenceModelBitForBit)
 {
-    QuillmereAudioProcessor processor;
+    RuntimeParameters parameters;
 
     for (const auto& c : ChaosBitwiseGolden::chaosCases)
     {
-        useChaosSetting (processor, ChaosBitwiseGolden::chaosSettings[c.setting]);
-        const auto actual = processor.evaluateChaosCoordinate (c.formula, c.visitedStep, c.stepCount);
+        useChaosSetting (parameters, ChaosBitwiseGolden::chaosSettings[c.setting]);
+        const auto actual = chaos (parameters, c.formula, c.visitedStep, c.stepCount);
 
         SCOPED_TRACE (testing::Message() << "setting " << c.setting << ", formula " << c.formula
                                          << ", step " << c.visitedStep << " of " << c.stepCount);
@@ -78,12 +100,12 @@ TEST (ChaosFamilyGolden, MatchesReferenceModelBitForBit)
 
 TEST (ChaosFamily, DefaultsRunSeventeenLogisticUpdatesAtStepZero)
 {
-    QuillmereAudioProcessor processor;
+    RuntimeParameters parameters;
     const double r = 3.4 + 0.595 * static_cast<double> (0.72f);
     EXPECT_NEAR (r, 3.8284, 1.0e-7);
 
     const double x = logisticAfter (17, static_cast<double> (0.31f), r);
-    const auto point = processor.evaluateChaosCoordinate (0, 0, 16);
+    const auto point = chaos (parameters, ChaosFormula::logistic, 0, 16);
 
     EXPECT_EQ (bitsOf (point.x), bitsOf (2.0 * x - 1.0));
     EXPECT_EQ (bitsOf (point.y), bitsOf (2.0 * logisticAfter (1, x, r) - 1.0));
@@ -92,21 +114,19 @@ TEST (ChaosFamily, DefaultsRunSeventeenLogisticUpdatesAtStepZero)
 
 TEST (ChaosFamily, OneIterationStillRunsTheWarmUpUpdates)
 {
-    QuillmereAudioProcessor processor;
-    processor.runtime.chaosIterations = 1;
+    RuntimeParameters parameters;
+    parameters.chaosIterations = 1;
 
-    // Read back from the processor rather than written as constants, so that the
-    // compiler cannot fold the libm calls below into differently rounded results.
-    const double sx = static_cast<double> (processor.runtime.chaosSeedX);
-    const double sy = static_cast<double> (processor.runtime.chaosSeedY);
-    const double energy = static_cast<double> (processor.runtime.chaosEnergy);
+    const double sx = readBack (parameters.chaosSeedX);
+    const double sy = readBack (parameters.chaosSeedY);
+    const double energy = readBack (parameters.chaosEnergy);
 
     // Logistic: N + 5 = 6 updates.
-    EXPECT_EQ (bitsOf (processor.evaluateChaosCoordinate (0, 0, 16).value),
+    EXPECT_EQ (bitsOf (chaos (parameters, ChaosFormula::logistic, 0, 16).value),
                bitsOf (2.0 * logisticAfter (6, sx, 3.4 + 0.595 * energy) - 1.0));
 
     // Tent: N + 3 = 4 updates.
-    EXPECT_EQ (bitsOf (processor.evaluateChaosCoordinate (1, 0, 16).value),
+    EXPECT_EQ (bitsOf (chaos (parameters, ChaosFormula::tent, 0, 16).value),
                bitsOf (2.0 * tentAfter (4, sx, 1.5 + 0.49 * energy) - 1.0));
 
     // Henon: a single update of both coordinates from the old state.
@@ -114,20 +134,18 @@ TEST (ChaosFamily, OneIterationStillRunsTheWarmUpUpdates)
     const double y0 = 2.0 * sy - 1.0;
     const double x1 = y0 + (1.0 - (1.2 + 0.25 * energy) * x0 * x0);
     const double y1 = (0.2 + 0.1 * sy) * x0;
-    EXPECT_EQ (bitsOf (processor.evaluateChaosCoordinate (2, 0, 16).value), bitsOf (std::tanh (0.8 * x1)));
-    EXPECT_EQ (bitsOf (processor.evaluateChaosCoordinate (3, 0, 16).value), bitsOf (std::tanh (3.0 * y1)));
+    EXPECT_EQ (bitsOf (chaos (parameters, ChaosFormula::henonX, 0, 16).value), bitsOf (std::tanh (0.8 * x1)));
+    EXPECT_EQ (bitsOf (chaos (parameters, ChaosFormula::henonY, 0, 16).value), bitsOf (std::tanh (3.0 * y1)));
 }
 
 TEST (ChaosFamily, LorenzRunsFourEulerStepsPerUpdatePlusSixteen)
 {
-    QuillmereAudioProcessor processor;
-    processor.runtime.chaosIterations = 1;
+    RuntimeParameters parameters;
+    parameters.chaosIterations = 1;
 
-    // Read back from the processor rather than written as constants, so that the
-    // compiler cannot fold the libm calls below into differently rounded results.
-    const double sx = static_cast<double> (processor.runtime.chaosSeedX);
-    const double sy = static_cast<double> (processor.runtime.chaosSeedY);
-    const double energy = static_cast<double> (processor.runtime.chaosEnergy);
+    const double sx = readBack (parameters.chaosSeedX);
+    const double sy = readBack (parameters.chaosSeedY);
+    const double energy = readBack (parameters.chaosEnergy);
     const double rho = 22.0 + 10.0 * energy;
     const double h = 0.004 + 0.008 * energy;
     double x = 2.0 * sx - 1.0, y = 2.0 * sy - 1.0, z = 18.0 + 8.0 * energy;
@@ -142,8 +160,8 @@ TEST (ChaosFamily, LorenzRunsFourEulerStepsPerUpdatePlusSixteen)
         z = nz;
     }
 
-    expectSameBits (processor.evaluateChaosCoordinate (4, 0, 16), { std::tanh (x / 16.0), std::tanh (y / 20.0), std::tanh (x / 16.0) });
-    expectSameBits (processor.evaluateChaosCoordinate (6, 0, 16), { std::tanh (x / 16.0), std::tanh ((z - 24.0) / 12.0), std::tanh ((z - 24.0) / 12.0) });
+    expectSameBits (chaos (parameters, ChaosFormula::lorenzX, 0, 16), { std::tanh (x / 16.0), std::tanh (y / 20.0), std::tanh (x / 16.0) });
+    expectSameBits (chaos (parameters, ChaosFormula::lorenzZ, 0, 16), { std::tanh (x / 16.0), std::tanh ((z - 24.0) / 12.0), std::tanh ((z - 24.0) / 12.0) });
 }
 
 // Step k is the orbit k updates further than step 0: the same as starting with
@@ -153,56 +171,61 @@ TEST (ChaosFamily, EachStepWalksFurtherAlongTheSameOrbit)
 {
     struct Row
     {
-        int formula, step, extraIterations;
+        ChaosFormula formula;
+        int step, extraIterations;
     };
+
+    using enum ChaosFormula;
 
     constexpr Row rows[] {
-        { 0, 5, 5 },  { 1, 3, 3 },  { 2, 7, 7 },  { 3, 1, 1 },  { 4, 2, 2 },  { 5, 4, 4 },  { 6, 9, 9 },
-        { 7, 3, 3 },  { 8, 6, 6 },  { 9, 2, 2 },  { 10, 8, 8 }, { 11, 5, 5 }, { 12, 1, 1 }, { 13, 3, 3 },
-        { 14, 4, 4 }, { 15, 2, 2 }, { 19, 6, 6 }, { 16, 1, 3 }, { 17, 2, 6 }, { 18, 3, 9 },
+        { logistic, 5, 5 },     { tent, 3, 3 },         { henonX, 7, 7 },       { henonY, 1, 1 },
+        { lorenzX, 2, 2 },      { lorenzY, 4, 4 },      { lorenzZ, 9, 9 },      { ikedaX, 3, 3 },
+        { ikedaY, 6, 6 },       { gingerbreadX, 2, 2 }, { gingerbreadY, 8, 8 }, { circleMap, 5, 5 },
+        { standardMapX, 1, 1 }, { standardMapY, 3, 3 }, { cliffordX, 4, 4 },    { cliffordY, 2, 2 },
+        { sineMap, 6, 6 },      { rosslerX, 1, 3 },     { rosslerY, 2, 6 },     { rosslerZ, 3, 9 },
     };
 
-    QuillmereAudioProcessor later;
-    QuillmereAudioProcessor longer;
+    RuntimeParameters later;
+    RuntimeParameters longer;
 
     for (const auto& row : rows)
     {
-        longer.runtime.chaosIterations = later.runtime.chaosIterations + row.extraIterations;
-        SCOPED_TRACE (testing::Message() << "formula " << row.formula);
-        expectSameBits (later.evaluateChaosCoordinate (row.formula, row.step, 16),
-                        longer.evaluateChaosCoordinate (row.formula, 0, 16));
+        longer.chaosIterations = later.chaosIterations + row.extraIterations;
+        SCOPED_TRACE (testing::Message() << "formula " << choiceIndex (row.formula));
+        expectSameBits (chaos (later, row.formula, row.step, 16),
+                        chaos (longer, row.formula, 0, 16));
     }
 }
 
 TEST (ChaosFamily, VisitedStepIsTakenModuloTheStepCount)
 {
-    QuillmereAudioProcessor processor;
+    RuntimeParameters parameters;
 
-    for (int formula = 0; formula < 20; ++formula)
+    for (int formula = 0; formula < numChaosFormulas; ++formula)
     {
         SCOPED_TRACE (testing::Message() << "formula " << formula);
-        expectSameBits (processor.evaluateChaosCoordinate (formula, -1, 7), processor.evaluateChaosCoordinate (formula, 6, 7));
-        expectSameBits (processor.evaluateChaosCoordinate (formula, 9, 7), processor.evaluateChaosCoordinate (formula, 2, 7));
+        expectSameBits (chaos (parameters, formula, -1, 7), chaos (parameters, formula, 6, 7));
+        expectSameBits (chaos (parameters, formula, 9, 7), chaos (parameters, formula, 2, 7));
         // Fewer than three steps count as two.
-        expectSameBits (processor.evaluateChaosCoordinate (formula, 3, 1), processor.evaluateChaosCoordinate (formula, 1, 2));
+        expectSameBits (chaos (parameters, formula, 3, 1), chaos (parameters, formula, 1, 2));
     }
 }
 
 TEST (ChaosFamily, EveryOutputStaysFiniteAndWithinUnitRange)
 {
-    QuillmereAudioProcessor processor;
+    RuntimeParameters parameters;
 
     for (const auto& settings : rangeSettings)
     {
-        processor.runtime.chaosSeedX = settings.seedX;
-        processor.runtime.chaosSeedY = settings.seedY;
-        processor.runtime.chaosEnergy = settings.energy;
-        processor.runtime.chaosIterations = settings.iterations;
+        parameters.chaosSeedX = settings.seedX;
+        parameters.chaosSeedY = settings.seedY;
+        parameters.chaosEnergy = settings.energy;
+        parameters.chaosIterations = settings.iterations;
 
-        for (int formula = 0; formula < 20; ++formula)
+        for (int formula = 0; formula < numChaosFormulas; ++formula)
             for (const int step : { 0, 1, 17, 63 })
             {
-                const auto point = processor.evaluateChaosCoordinate (formula, step, 64);
+                const auto point = chaos (parameters, formula, step, 64);
 
                 for (const double member : { point.x, point.y, point.value })
                 {
@@ -215,12 +238,12 @@ TEST (ChaosFamily, EveryOutputStaysFiniteAndWithinUnitRange)
 
 TEST (ChaosFamily, EscapingHenonOrbitIsReseededInsteadOfOverflowing)
 {
-    QuillmereAudioProcessor processor;
-    processor.runtime.chaosEnergy = 9.0f;  // a = 3.45: every orbit escapes
+    RuntimeParameters parameters;
+    parameters.chaosEnergy = 9.0f;  // a = 3.45: every orbit escapes
 
     for (int step = 0; step < 16; ++step)
     {
-        const auto point = processor.evaluateChaosCoordinate (2, step, 16);
+        const auto point = chaos (parameters, ChaosFormula::henonX, step, 16);
         EXPECT_TRUE (std::isfinite (point.x));
         EXPECT_TRUE (std::isfinite (point.y));
     }
@@ -228,13 +251,14 @@ TEST (ChaosFamily, EscapingHenonOrbitIsReseededInsteadOfOverflowing)
 
 TEST (ChaosFamily, ZComponentsPlotXAgainstZAndReturnZ)
 {
-    QuillmereAudioProcessor processor;
+    RuntimeParameters parameters;
 
-    for (const auto& [xFormula, zFormula] : { std::pair { 4, 6 }, std::pair { 16, 18 } })
+    for (const auto& [xFormula, zFormula] : { std::pair { ChaosFormula::lorenzX, ChaosFormula::lorenzZ },
+                                              std::pair { ChaosFormula::rosslerX, ChaosFormula::rosslerZ } })
         for (const int step : { 0, 5, 11 })
         {
-            const auto horizontal = processor.evaluateChaosCoordinate (xFormula, step, 16);
-            const auto zPoint = processor.evaluateChaosCoordinate (zFormula, step, 16);
+            const auto horizontal = chaos (parameters, xFormula, step, 16);
+            const auto zPoint = chaos (parameters, zFormula, step, 16);
             EXPECT_EQ (bitsOf (zPoint.x), bitsOf (horizontal.x));
             EXPECT_EQ (bitsOf (zPoint.value), bitsOf (zPoint.y));
         }
@@ -242,19 +266,19 @@ TEST (ChaosFamily, ZComponentsPlotXAgainstZAndReturnZ)
 
 TEST (ChaosFamily, CircleMapPointLiesOnTheUnitCircle)
 {
-    QuillmereAudioProcessor processor;
+    RuntimeParameters parameters;
 
     for (int step = 0; step < 16; ++step)
     {
-        const auto point = processor.evaluateChaosCoordinate (11, step, 16);
+        const auto point = chaos (parameters, ChaosFormula::circleMap, step, 16);
         EXPECT_NEAR (point.x * point.x + point.y * point.y, 1.0, 1.0e-12);
     }
 }
 
 TEST (ChaosFamily, FormulaOutsideTheTableGivesOrigin)
 {
-    QuillmereAudioProcessor processor;
+    RuntimeParameters parameters;
 
-    for (const int formula : { 20, 21, 1000, -1 })
-        expectSameBits (processor.evaluateChaosCoordinate (formula, 3, 16), { 0.0, 0.0, 0.0 });
+    for (const int formula : { numChaosFormulas, 21, 1000, -1 })
+        expectSameBits (chaos (parameters, formula, 3, 16), { 0.0, 0.0, 0.0 });
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/PluginProcessor.h"
+#include "math/GeometryFamily.h"
+#include "math/MathEngine.h"
 #include "golden/WavesGeometrySequencesGolden.h"
 
 #include <array>
@@ -10,31 +11,27 @@ namespace
 {
 namespace golden = WavesGeometrySequencesGolden;
 
-constexpr int numGeometryFormulas = 20;
-
-enum GeometryFormula
-{
-    circle = 0,
-    hyperbola = 3,
-    polygon = 11,
-    hypotrochoid = 14,
-    torusKnot = 19
-};
+constexpr int numGeometryFormulas = static_cast<int> (GeometryFamily::formulas.size());
 
 class GeometryFamilyTest : public ::testing::Test
 {
 protected:
     void setControls (float aspect, float rotation, int order, float scan)
     {
-        processor.runtime.geometryAspect = aspect;
-        processor.runtime.geometryRotation = rotation;
-        processor.runtime.geometryOrder = order;
-        processor.runtime.geometryScan = scan;
+        parameters.geometryAspect = aspect;
+        parameters.geometryRotation = rotation;
+        parameters.geometryOrder = order;
+        parameters.geometryScan = scan;
     }
 
     MathCoordinate point (int formula, int step, int stepCount) const
     {
-        return processor.evaluateGeometryCoordinate (formula, step, stepCount);
+        return engine.evaluateGeometryCoordinate (formula, step, stepCount);
+    }
+
+    MathCoordinate point (GeometryFormula formula, int step, int stepCount) const
+    {
+        return point (choiceIndex (formula), step, stepCount);
     }
 
     static void expectSameBits (const MathCoordinate& actual, const MathCoordinate& expected, const std::string& where)
@@ -44,7 +41,8 @@ protected:
         EXPECT_EQ (golden::bitsOf (actual.value), golden::bitsOf (expected.value)) << where;
     }
 
-    QuillmereAudioProcessor processor;
+    RuntimeParameters parameters;
+    const MathEngine engine { parameters };
 };
 
 TEST_F (GeometryFamilyTest, MatchesReferenceBitForBit)
@@ -75,7 +73,7 @@ TEST_F (GeometryFamilyTest, CircleOverFourStepsVisitsTheAxes)
 
     for (int step = 0; step < 4; ++step)
     {
-        const auto p = point (circle, step, 4);
+        const auto p = point (GeometryFormula::circle, step, 4);
         EXPECT_NEAR (p.x, expected[(size_t) step][0], 1.0e-6) << "step " << step;
         EXPECT_NEAR (p.y, expected[(size_t) step][1], 1.0e-6) << "step " << step;
         EXPECT_EQ (p.value, p.y) << "step " << step;
@@ -88,14 +86,14 @@ TEST_F (GeometryFamilyTest, SlowestScanCoversHalfTheCircle)
 
     for (int stepCount : { 5, 16, 64 })
         for (int step = 0; step < stepCount; ++step)
-            EXPECT_GE (point (circle, step, stepCount).value, 0.0) << "step " << step << " of " << stepCount;
+            EXPECT_GE (point (GeometryFormula::circle, step, stepCount).value, 0.0) << "step " << step << " of " << stepCount;
 }
 
 TEST_F (GeometryFamilyTest, QuarterRotationTurnsTheCircleStartUpwards)
 {
     setControls (0.5f, 0.25f, 5, 0.2f);
 
-    const auto p = point (circle, 0, 16);
+    const auto p = point (GeometryFormula::circle, 0, 16);
     EXPECT_NEAR (p.x, 0.0, 1.0e-15);
     EXPECT_EQ (p.y, 1.0);
     EXPECT_EQ (p.value, 1.0);
@@ -110,15 +108,15 @@ TEST_F (GeometryFamilyTest, HyperbolaChangesBranchHalfwayThroughTheSweep)
 
     const double b = 0.55 * 1.0 + 0.55;
 
-    const auto lowerMiddle = point (hyperbola, 1, 12);
+    const auto lowerMiddle = point (GeometryFormula::hyperbola, 1, 12);
     EXPECT_EQ (lowerMiddle.x, 0.0);
     EXPECT_NEAR (lowerMiddle.y, -1.0 / std::cosh (b), 1.0e-15);
 
-    const auto upperStart = point (hyperbola, 2, 12);
+    const auto upperStart = point (GeometryFormula::hyperbola, 2, 12);
     EXPECT_NEAR (upperStart.x, -std::sinh (b) / std::cosh (b), 1.0e-15);
     EXPECT_EQ (upperStart.y, 1.0);
 
-    const auto upperMiddle = point (hyperbola, 3, 12);
+    const auto upperMiddle = point (GeometryFormula::hyperbola, 3, 12);
     EXPECT_EQ (upperMiddle.x, 0.0);
     EXPECT_NEAR (upperMiddle.y, 1.0 / std::cosh (b), 1.0e-15);
 }
@@ -127,11 +125,11 @@ TEST_F (GeometryFamilyTest, SquarePolygonTouchesItsInscribedCircleAndItsCorner)
 {
     setControls (0.5f, 0.0f, 4, 1.0f);
 
-    const auto sideMiddle = point (polygon, 0, 24); // theta = 0
+    const auto sideMiddle = point (GeometryFormula::polygon, 0, 24); // theta = 0
     EXPECT_NEAR (sideMiddle.x, std::sqrt (0.5), 1.0e-15);
     EXPECT_EQ (sideMiddle.y, 0.0);
 
-    const auto corner = point (polygon, 1, 24); // theta = pi / 4, radius 1
+    const auto corner = point (GeometryFormula::polygon, 1, 24); // theta = pi / 4, radius 1
     EXPECT_NEAR (corner.x, std::sqrt (0.5), 1.0e-15);
     EXPECT_NEAR (corner.y, std::sqrt (0.5), 1.0e-15);
 }
@@ -161,15 +159,15 @@ TEST_F (GeometryFamilyTest, OrderTwoGivesTheSimplestHypotrochoidAndTorusKnot)
 {
     setControls (0.5f, 0.0f, 2, 1.0f); // 12 steps land on exact quarter turns
 
-    const auto top = point (hypotrochoid, 1, 12); // theta = pi / 2
+    const auto top = point (GeometryFormula::hypotrochoid, 1, 12); // theta = pi / 2
     EXPECT_NEAR (top.x, 0.0, 1.0e-15);
     EXPECT_NEAR (top.y, (1.0 - 1.5) / (1.0 + 1.5), 1.0e-15);
 
-    const auto knotQuarter = point (torusKnot, 1, 12); // 2 theta = pi, g = 1
+    const auto knotQuarter = point (GeometryFormula::torusKnot, 1, 12); // 2 theta = pi, g = 1
     EXPECT_NEAR (knotQuarter.x, -1.0 / 1.65, 1.0e-15);
     EXPECT_NEAR (knotQuarter.y, 0.0, 1.0e-15);
 
-    const auto knotHalf = point (torusKnot, 2, 12); // 2 theta = 2 pi, g = 1 - 0.65
+    const auto knotHalf = point (GeometryFormula::torusKnot, 2, 12); // 2 theta = 2 pi, g = 1 - 0.65
     EXPECT_NEAR (knotHalf.x, 0.35 / 1.65, 1.0e-15);
     EXPECT_NEAR (knotHalf.y, 0.0, 1.0e-15);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/PluginProcessor.h"
+#include "math/WavesFamily.h"
+#include "math/MathEngine.h"
 #include "golden/WavesGeometrySequencesGolden.h"
 
 #include <array>
@@ -10,35 +11,31 @@ namespace
 {
 namespace golden = WavesGeometrySequencesGolden;
 
-constexpr int numWaveFormulas = 14;
-
-enum WaveFormula
-{
-    sine = 0,
-    triangle = 2,
-    sinc = 5,
-    fmSine = 6,
-    chebyshev = 12,
-    goldenQuasiperiodic = 13
-};
+constexpr int numWaveFormulas = static_cast<int> (WavesFamily::formulas.size());
 
 class WavesFamilyTest : public ::testing::Test
 {
 protected:
     void setControls (int frequency, float warp, float damping, float modulation)
     {
-        processor.runtime.waveFrequency = frequency;
-        processor.runtime.waveWarp = warp;
-        processor.runtime.waveDamping = damping;
-        processor.runtime.waveModulation = modulation;
+        parameters.waveFrequency = frequency;
+        parameters.waveWarp = warp;
+        parameters.waveDamping = damping;
+        parameters.waveModulation = modulation;
     }
 
     double wave (int formula, int step, int stepCount) const
     {
-        return processor.evaluateWaveFormula (formula, step, stepCount);
+        return engine.evaluateWaveFormula (formula, step, stepCount);
     }
 
-    QuillmereAudioProcessor processor;
+    double wave (WaveFormula formula, int step, int stepCount) const
+    {
+        return wave (choiceIndex (formula), step, stepCount);
+    }
+
+    RuntimeParameters parameters;
+    const MathEngine engine { parameters };
 };
 
 TEST_F (WavesFamilyTest, MatchesReferenceBitForBit)
@@ -59,10 +56,10 @@ TEST_F (WavesFamilyTest, SineOverFourStepsVisitsTheQuarterPoints)
 {
     setControls (1, 0.0f, 0.2f, 0.3f);
 
-    EXPECT_EQ (wave (sine, 0, 4), 0.0);
-    EXPECT_EQ (wave (sine, 1, 4), 1.0);
-    EXPECT_NEAR (wave (sine, 2, 4), 0.0, 1.0e-15);
-    EXPECT_EQ (wave (sine, 3, 4), -1.0);
+    EXPECT_EQ (wave (WaveFormula::sine, 0, 4), 0.0);
+    EXPECT_EQ (wave (WaveFormula::sine, 1, 4), 1.0);
+    EXPECT_NEAR (wave (WaveFormula::sine, 2, 4), 0.0, 1.0e-15);
+    EXPECT_EQ (wave (WaveFormula::sine, 3, 4), -1.0);
 }
 
 TEST_F (WavesFamilyTest, TriangleOverFourStepsRisesAndFalls)
@@ -72,7 +69,7 @@ TEST_F (WavesFamilyTest, TriangleOverFourStepsRisesAndFalls)
     const std::array<double, 4> expected { -1.0, 0.0, 1.0, 0.0 };
 
     for (int step = 0; step < 4; ++step)
-        EXPECT_EQ (wave (triangle, step, 4), expected[(size_t) step]) << "step " << step;
+        EXPECT_EQ (wave (WaveFormula::triangle, step, 4), expected[(size_t) step]) << "step " << step;
 }
 
 TEST_F (WavesFamilyTest, SincIsExactlyOneAtTheCentreStep)
@@ -82,7 +79,7 @@ TEST_F (WavesFamilyTest, SincIsExactlyOneAtTheCentreStep)
         setControls (frequency, 0.0f, 0.2f, 0.3f);
 
         for (int stepCount : { 4, 10, 16, 64 })
-            EXPECT_EQ (wave (sinc, stepCount / 2, stepCount), 1.0) << "f " << frequency << ", n " << stepCount;
+            EXPECT_EQ (wave (WaveFormula::sinc, stepCount / 2, stepCount), 1.0) << "f " << frequency << ", n " << stepCount;
     }
 }
 
@@ -102,7 +99,7 @@ TEST_F (WavesFamilyTest, FmRatioRoundsHalfToEven)
         return std::sin (carrier + 9.0 * (double) modulation * std::sin (6.283185307179586 * ratio * tw));
     };
 
-    const double actual = wave (fmSine, 1, 4);
+    const double actual = wave (WaveFormula::fmSine, 1, 4);
     EXPECT_NEAR (actual, withRatio (5.0), 1.0e-12);
     EXPECT_GT (std::abs (actual - withRatio (4.0)), 0.1);
 }
@@ -112,7 +109,7 @@ TEST_F (WavesFamilyTest, ChebyshevOfOrderOneFollowsTheSine)
     setControls (3, 0.4f, 0.2f, 0.0f);
 
     for (int step = 0; step < 16; ++step)
-        EXPECT_NEAR (wave (chebyshev, step, 16), wave (sine, step, 16), 1.0e-12) << "step " << step;
+        EXPECT_NEAR (wave (WaveFormula::chebyshev, step, 16), wave (WaveFormula::sine, step, 16), 1.0e-12) << "step " << step;
 }
 
 TEST_F (WavesFamilyTest, GoldenQuasiperiodicStartsFromTheModulationAlone)
@@ -120,7 +117,7 @@ TEST_F (WavesFamilyTest, GoldenQuasiperiodicStartsFromTheModulationAlone)
     setControls (1, 0.0f, 0.2f, 0.3f);
 
     const double z = 13.0 * (double) 0.3f * 1.618033988749895;
-    EXPECT_EQ (wave (goldenQuasiperiodic, 0, 16), 2.0 * (z - std::floor (z)) - 1.0);
+    EXPECT_EQ (wave (WaveFormula::goldenQuasiperiodic, 0, 16), 2.0 * (z - std::floor (z)) - 1.0);
 }
 
 TEST_F (WavesFamilyTest, GoldenQuasiperiodicIgnoresTheStepCount)
@@ -129,10 +126,10 @@ TEST_F (WavesFamilyTest, GoldenQuasiperiodicIgnoresTheStepCount)
 
     for (int step = 0; step < 4; ++step)
     {
-        const double reference = wave (goldenQuasiperiodic, step, 4);
+        const double reference = wave (WaveFormula::goldenQuasiperiodic, step, 4);
 
         for (int stepCount : { 7, 16, 64 })
-            EXPECT_EQ (golden::bitsOf (wave (goldenQuasiperiodic, step, stepCount)), golden::bitsOf (reference))
+            EXPECT_EQ (golden::bitsOf (wave (WaveFormula::goldenQuasiperiodic, step, stepCount)), golden::bitsOf (reference))
                 << "step " << step << " of " << stepCount;
     }
 }
@@ -186,7 +183,7 @@ TEST_F (WavesFamilyTest, EveryFormulaStaysWithinItsRange)
                             ASSERT_TRUE (std::isfinite (y)) << "formula " << formula;
                             ASSERT_LE (std::abs (y), 1.0) << "formula " << formula;
 
-                            if (formula == sinc)
+                            if (formula == choiceIndex (WaveFormula::sinc))
                                 ASSERT_GT (y, -0.2173) << "step " << step;
                         }
             }

@@ -1,6 +1,15 @@
-#include "core/PluginProcessor.h"
+#include "math/MathEngine.h"
+
+#include "core/ParameterChoices.h"
+#include "math/BitwiseFamily.h"
+#include "math/ChaosFamily.h"
+#include "math/GeometryFamily.h"
+#include "math/MathFamily.h"
 #include "math/MathHelpers.h"
 #include "math/ScaleTables.h"
+#include "math/SequencesFamily.h"
+#include "math/StepMappingModes.h"
+#include "math/WavesFamily.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,15 +17,11 @@
 #include <cstdint>
 #include <numeric>
 
-// From a sequencer step to music: which step of the pattern is visited, its raw
-// value from the active family, the shaped value, and from that the note, the
-// gate and the velocity. Everything reads `runtime` and its arguments only.
+static_assert (ScaleTables::scales.size() == ParameterChoices::scales.size());
 
 namespace
 {
 using namespace MathHelpers;
-
-enum Family { waves = 0, geometry, sequences, chaos, bitwise };
 
 // Curve exponent exp (curveBase + curveSpan * curve): ln 0.35 and ln (3 / 0.35).
 constexpr double curveBase = -1.0498221244986778;
@@ -25,6 +30,9 @@ constexpr double curveSpan = 2.148434413166788;
 double clampUnit (double v) noexcept { return std::clamp (v, -1.0, 1.0); }
 
 double finiteOrZero (double v) noexcept { return std::isfinite (v) ? v : 0.0; }
+
+// A scope axis of a pattern step: 0 when not finite.
+double scopeAxis (double v) noexcept { return std::isfinite (v) ? std::clamp (v, -1.0, 1.0) : 0.0; }
 
 //==============================================================================
 // Traversal orders
@@ -115,12 +123,12 @@ int bitReverseStep (int p, int n) noexcept
 
 double wrapValue (double y, int wrapMode) noexcept
 {
-    switch (wrapMode)
+    switch (static_cast<ValueWrap> (wrapMode))
     {
-        case 0: // Clamp
+        case ValueWrap::clamp:
             return std::isfinite (y) ? clampUnit (y) : 0.0;
 
-        case 1: // Wrap into -1 ... 1
+        case ValueWrap::wrap: // into -1 ... 1
         {
             double r = std::fmod (y + 1.0, 2.0);
 
@@ -130,10 +138,10 @@ double wrapValue (double y, int wrapMode) noexcept
             return r - 1.0;
         }
 
-        case 3: // Soft
+        case ValueWrap::soft:
             return std::tanh (y);
 
-        case 2: // Fold
+        case ValueWrap::fold:
         default:
         {
             double r = std::fmod (y + 1.0, 4.0);
@@ -208,38 +216,64 @@ double logisticLevel (int t, float seedX, float energy) noexcept
 } // namespace
 
 //==============================================================================
-int QuillmereAudioProcessor::getTraversedStep (int step, int stepCount) const noexcept
+double MathEngine::evaluateWaveFormula (int formulaIndex, int visitedStep, int stepCount) const noexcept
+{
+    return WavesFamily::evaluate (runtime, formulaIndex, visitedStep, stepCount);
+}
+
+MathCoordinate MathEngine::evaluateGeometryCoordinate (int formulaIndex, int visitedStep, int stepCount) const noexcept
+{
+    return GeometryFamily::evaluate (runtime, formulaIndex, visitedStep, stepCount);
+}
+
+double MathEngine::evaluateSequenceFormula (int formulaIndex, int visitedStep, int stepCount) const noexcept
+{
+    return SequencesFamily::evaluate (runtime, formulaIndex, visitedStep, stepCount);
+}
+
+MathCoordinate MathEngine::evaluateChaosCoordinate (int formulaIndex, int visitedStep, int stepCount) const noexcept
+{
+    return ChaosFamily::evaluate (runtime, formulaIndex, visitedStep, stepCount);
+}
+
+double MathEngine::evaluateBitwiseFormula (int formulaIndex, int visitedStep, int stepCount) const noexcept
+{
+    return BitwiseFamily::evaluate (runtime, formulaIndex, visitedStep, stepCount);
+}
+
+int MathEngine::getTraversedStep (int step, int stepCount) const noexcept
 {
     const int n = effectiveStepCount (stepCount);
     const int p = positiveModulo (step, n);
 
-    switch (runtime.traversal)
+    switch (static_cast<Traversal> (runtime.traversal))
     {
-        case 1:  return n - 1 - p;
-        case 2:  return pingPongStep (step, n);
-        case 3:  return goldenJumpStep (step, n);
-        case 4:  return primeJumpStep (step, n, runtime.mathFamily);
-        case 5:  return bitReverseStep (p, n);
-        default: return p;
+        case Traversal::reverse:    return n - 1 - p;
+        case Traversal::pingPong:   return pingPongStep (step, n);
+        case Traversal::goldenJump: return goldenJumpStep (step, n);
+        case Traversal::primeJump:  return primeJumpStep (step, n, runtime.mathFamily);
+        case Traversal::bitReverse: return bitReverseStep (p, n);
+        case Traversal::forward:
+        default:                    return p;
     }
 }
 
-double QuillmereAudioProcessor::evaluateCurrentFormula (int step, int stepCount) const noexcept
+double MathEngine::evaluateCurrentFormula (int step, int stepCount) const noexcept
 {
     const int t = getTraversedStep (step, stepCount);
 
-    switch (runtime.mathFamily)
+    switch (static_cast<MathFamily> (runtime.mathFamily))
     {
-        case waves:     return evaluateWaveFormula (runtime.waveFormula, t, stepCount);
-        case geometry:  return evaluateGeometryCoordinate (runtime.geometryFormula, t, stepCount).value;
-        case sequences: return evaluateSequenceFormula (runtime.sequenceFormula, t, stepCount);
-        case chaos:     return evaluateChaosCoordinate (runtime.chaosFormula, t, stepCount).value;
-        case bitwise:   return evaluateBitwiseFormula (runtime.bitwiseFormula, t, stepCount);
-        default:        return 0.0;
+        case MathFamily::waves:     return evaluateWaveFormula (runtime.waveFormula, t, stepCount);
+        case MathFamily::geometry:  return evaluateGeometryCoordinate (runtime.geometryFormula, t, stepCount).value;
+        case MathFamily::sequences: return evaluateSequenceFormula (runtime.sequenceFormula, t, stepCount);
+        case MathFamily::chaos:     return evaluateChaosCoordinate (runtime.chaosFormula, t, stepCount).value;
+        case MathFamily::bitwise:   return evaluateBitwiseFormula (runtime.bitwiseFormula, t, stepCount);
+        default:                    return 0.0;
     }
 }
 
-MathCoordinate QuillmereAudioProcessor::evaluateScopeCoordinate (int step, int stepCount) const noexcept
+MathCoordinate MathEngine::evaluateScopeCoordinate (int step, int stepCount) const noexcept
 {
     const int n = effectiveStepCount (stepCount);
     const int t = getTraversedStep (step, n);
@@ -251,39 +285,40 @@ MathCoordinate QuillmereAudioProcessor::evaluateScopeCoordinate (int step, int s
         return MathCoordinate { clampUnit (finiteOrZero (x)), clampUnit (finiteOrZero (value)), value };
     };
 
-    switch (runtime.mathFamily)
+    switch (static_cast<MathFamily> (runtime.mathFamily))
     {
-        case waves:     return positionAndValue (evaluateWaveFormula (runtime.waveFormula, t, n));
-        case geometry:  return evaluateGeometryCoordinate (runtime.geometryFormula, t, n);
-        case sequences: return positionAndValue (evaluateSequenceFormula (runtime.sequenceFormula, t, n));
-        case chaos:     return evaluateChaosCoordinate (runtime.chaosFormula, t, n);
-        case bitwise:   return positionAndValue (evaluateBitwiseFormula (runtime.bitwiseFormula, t, n));
-        default:        return {};
+        case MathFamily::waves:     return positionAndValue (evaluateWaveFormula (runtime.waveFormula, t, n));
+        case MathFamily::geometry:  return evaluateGeometryCoordinate (runtime.geometryFormula, t, n);
+        case MathFamily::sequences: return positionAndValue (evaluateSequenceFormula (runtime.sequenceFormula, t, n));
+        case MathFamily::chaos:     return evaluateChaosCoordinate (runtime.chaosFormula, t, n);
+        case MathFamily::bitwise:   return positionAndValue (evaluateBitwiseFormula (runtime.bitwiseFormula, t, n));
+        default:                    return {};
     }
 }
 
-double QuillmereAudioProcessor::applyPitchMapping (double rawValue, int step, int stepCount) const noexcept
+double MathEngine::applyPitchMapping (double rawValue, int step, int stepCount) const noexcept
 {
     double v = rawValue;
 
-    switch (runtime.pitchMode)
+    switch (static_cast<PitchSource> (runtime.pitchMode))
     {
-        case 1: // Absolute
+        case PitchSource::absolute:
             v = 2.0 * std::abs (rawValue) - 1.0;
             break;
 
-        case 2: // Delta against the previous counter position
+        case PitchSource::delta: // against the previous counter position
         {
             const double d = (rawValue - evaluateCurrentFormula (step - 1, stepCount)) * 2.5;
             v = std::isfinite (d) ? std::tanh (d) : 0.0;
             break;
         }
 
-        case 3: // Alternating with the parity of the counter
+        case PitchSource::alternating: // with the parity of the counter
             v = (step % 2 != 0) ? -rawValue : rawValue;
             break;
 
-        default: // Value
+        case PitchSource::value:
+        default:
             break;
     }
 
@@ -291,46 +326,48 @@ double QuillmereAudioProcessor::applyPitchMapping (double rawValue, int step, in
     return applyCurve (wrapValue (y, runtime.wrapMode), runtime.valueCurve);
 }
 
-bool QuillmereAudioProcessor::evaluateGate (int step, int stepCount, double shapedValue) const noexcept
+bool MathEngine::evaluateGate (int step, int stepCount, double shapedValue) const noexcept
 {
     const auto threshold = static_cast<double> (runtime.gateThreshold);
 
-    switch (runtime.gateMode)
+    switch (static_cast<GateSource> (runtime.gateMode))
     {
-        case 1: return shapedValue >= 0.0;
-        case 2: return shapedValue >= threshold;
-        case 3: return fibonacciWordOpen (getTraversedStep (step, stepCount));
-        case 4: return thueMorseOpen (getTraversedStep (step, stepCount));
-        case 5: return isPrime (static_cast<long long> (getTraversedStep (step, stepCount)) + 2);
-        case 6: return sierpinskiOpen (getTraversedStep (step, stepCount), stepCount);
-        case 7: return std::abs (shapedValue) >= std::abs (threshold);
-        default: return true;
+        case GateSource::positive:      return shapedValue >= 0.0;
+        case GateSource::threshold:     return shapedValue >= threshold;
+        case GateSource::fibonacciWord: return fibonacciWordOpen (getTraversedStep (step, stepCount));
+        case GateSource::thueMorse:     return thueMorseOpen (getTraversedStep (step, stepCount));
+        case GateSource::prime:         return isPrime (static_cast<long long> (getTraversedStep (step, stepCount)) + 2);
+        case GateSource::sierpinski:    return sierpinskiOpen (getTraversedStep (step, stepCount), stepCount);
+        case GateSource::magnitude:     return std::abs (shapedValue) >= std::abs (threshold);
+        case GateSource::fixed:
+        default:                        return true;
     }
 }
 
-float QuillmereAudioProcessor::evaluateVelocity (int step, int stepCount, double shapedValue) const noexcept
+float MathEngine::evaluateVelocity (int step, int stepCount, double shapedValue) const noexcept
 {
     double v = 1.0;
 
-    switch (runtime.velocityMode)
+    switch (static_cast<VelocitySource> (runtime.velocityMode))
     {
-        case 1: // Magnitude
+        case VelocitySource::magnitude:
             v = std::abs (shapedValue);
             break;
 
-        case 2: // Height
+        case VelocitySource::height:
             v = 0.5 * shapedValue + 0.5;
             break;
 
-        case 3: // Golden
+        case VelocitySource::golden:
             v = frac (static_cast<double> (getTraversedStep (step, stepCount) + 1) * phi);
             break;
 
-        case 4: // Logistic
+        case VelocitySource::logistic:
             v = logisticLevel (getTraversedStep (step, stepCount), runtime.chaosSeedX, runtime.chaosEnergy);
             break;
 
-        default: // Fixed
+        case VelocitySource::fixed:
+        default:
             break;
     }
 
@@ -346,9 +383,9 @@ float QuillmereAudioProcessor::evaluateVelocity (int step, int stepCount, double
     return static_cast<float> (level >= 0.08 ? std::min (level, 1.0) : 0.08);
 }
 
-int QuillmereAudioProcessor::mapValueToScaleNote (double shapedValue, int root) const noexcept
+int MathEngine::mapValueToScaleNote (double shapedValue, int root) const noexcept
 {
-    const auto& row = ScaleTables::scales[static_cast<size_t> (std::clamp (runtime.scale, 0, 13))];
+    const auto& row = ScaleTables::scales[static_cast<size_t> (std::clamp (runtime.scale, 0, static_cast<int> (ScaleTables::scales.size()) - 1))];
     const int degreesPerOctave = std::max (row.count, 1);
 
     const double y = std::isnan (shapedValue) ? 0.0 : clampUnit (shapedValue);
@@ -361,4 +398,41 @@ int QuillmereAudioProcessor::mapValueToScaleNote (double shapedValue, int root) 
 
     const long long note = static_cast<long long> (root) + row.degrees[static_cast<size_t> (index)] + 12LL * octave;
     return static_cast<int> (std::clamp (note, 0LL, 127LL));
+}
+
+int MathEngine::getCycleLength() const noexcept
+{
+    const int n = MathHelpers::effectiveStepCount (runtime.steps);
+    return runtime.traversal == static_cast<int> (Traversal::pingPong) ? std::max (2 * n - 2, 1) : n;
+}
+
+PatternStep MathEngine::evaluatePatternStep (int stepCounter, int root) const noexcept
+{
+    const int steps = runtime.steps;
+    const auto coordinate = evaluateScopeCoordinate (stepCounter, steps);
+
+    PatternStep step;
+    step.visitedStep = getTraversedStep (stepCounter, steps);
+    step.rawValue = coordinate.value;
+    step.shapedValue = applyPitchMapping (coordinate.value, stepCounter, steps);
+    step.gate = evaluateGate (stepCounter, steps, step.shapedValue);
+    step.note = step.gate ? mapValueToScaleNote (step.shapedValue, root) : -1;
+    step.velocity = evaluateVelocity (stepCounter, steps, step.shapedValue);
+    step.x = scopeAxis (coordinate.x);
+    step.y = scopeAxis (coordinate.y);
+    return step;
+}
+
+CurvePoint MathEngine::evaluateCurvePoint (int pointIndex) const noexcept
+{
+    const int steps = runtime.steps;
+    const int span = std::max (getCycleLength(), 2) - 1;
+    constexpr auto lastCurvePoint = static_cast<double> (CurvePoint::pointsPerCycle - 1);
+
+    CurvePoint point;
+    point.stepCounter = MathHelpers::roundHalfEvenToInt (static_cast<double> (pointIndex) / lastCurvePoint * static_cast<double> (span));
+    point.shapedValue = applyPitchMapping (evaluateCurrentFormula (point.stepCounter, steps), point.stepCounter, steps);
+    point.gate = evaluateGate (point.stepCounter, steps, point.shapedValue);
+    point.velocity = evaluateVelocity (point.stepCounter, steps, point.shapedValue);
+    return point;
 }
