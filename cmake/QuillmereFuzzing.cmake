@@ -34,6 +34,7 @@ function(quillmere_add_fuzzer name)
     add_executable(${name} ${ARGN}
         "${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzEntryPoints.cpp")
     target_link_libraries(${name} PRIVATE quillmere_cli_core)
+    quillmere_use_warnings(${name})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QUILLMERE_BIN_DIR}")
     set_property(GLOBAL APPEND PROPERTY QUILLMERE_FUZZERS ${name})

@@ -18,8 +18,10 @@ add_library(quillmere_cli_core STATIC
     tools/cli/ExportMidiCommand.cpp)
 
 target_link_libraries(quillmere_cli_core PUBLIC quillmere_shared)
+quillmere_use_warnings(quillmere_cli_core)
 
 add_executable(quillmere-cli tools/cli/Main.cpp)
 
 target_link_libraries(quillmere-cli PRIVATE quillmere_cli_core)
+quillmere_use_warnings(quillmere-cli)
 set_target_properties(quillmere-cli PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QUILLMERE_BIN_DIR}")

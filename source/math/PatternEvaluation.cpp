@@ -18,18 +18,18 @@ int QuillmereAudioProcessor::getCycleLength() const noexcept
     return runtime.traversal == pingPongTraversal ? std::max (2 * n - 2, 1) : n;
 }
 
-QuillmereAudioProcessor::PatternStep QuillmereAudioProcessor::evaluatePatternStep (int stepCounter, int root) const noexcept
+QuillmereAudioProcessor::PatternStep QuillmereAudioProcessor::evaluatePatternStep (int counter, int root) const noexcept
 {
     const int steps = runtime.steps;
-    const auto coordinate = evaluateScopeCoordinate (stepCounter, steps);
+    const auto coordinate = evaluateScopeCoordinate (counter, steps);
 
     PatternStep step;
-    step.visitedStep = getTraversedStep (stepCounter, steps);
+    step.visitedStep = getTraversedStep (counter, steps);
     step.rawValue = coordinate.value;
-    step.shapedValue = applyPitchMapping (coordinate.value, stepCounter, steps);
-    step.gate = evaluateGate (stepCounter, steps, step.shapedValue);
+    step.shapedValue = applyPitchMapping (coordinate.value, counter, steps);
+    step.gate = evaluateGate (counter, steps, step.shapedValue);
     step.note = step.gate ? mapValueToScaleNote (step.shapedValue, root) : -1;
-    step.velocity = evaluateVelocity (stepCounter, steps, step.shapedValue);
+    step.velocity = evaluateVelocity (counter, steps, step.shapedValue);
     step.x = scopeAxis (coordinate.x);
     step.y = scopeAxis (coordinate.y);
     return step;

@@ -606,11 +606,11 @@ TEST (PatternCommandGolden, OutputMatchesTheReferenceModel)
         {
             const auto actualLines = juce::StringArray::fromLines (run.output);
             const auto expectedLines = juce::StringArray::fromLines (expected);
-            int line = 0;
-            while (line < actualLines.size() && line < expectedLines.size() && actualLines[line] == expectedLines[line])
-                ++line;
-            ADD_FAILURE() << "first difference at line " << line + 1 << "\n  expected: " << expectedLines[line]
-                          << "\n  printed:  " << actualLines[line];
+            int first = 0;
+            while (first < actualLines.size() && first < expectedLines.size() && actualLines[first] == expectedLines[first])
+                ++first;
+            ADD_FAILURE() << "first difference at line " << first + 1 << "\n  expected: " << expectedLines[first]
+                          << "\n  printed:  " << actualLines[first];
         }
     }
 

@@ -405,7 +405,9 @@ TEST_F (LookAndFeelAction, NarrowerThanTheMarginsDrawsAZeroWidthBody)
     EXPECT_NEAR (flatBounds (shapes[0].path).getWidth(), 0.0f, 0.001f);
     for (const auto& shape : drawing.shapes)
         if (shape.fill.isGradient())
+        {
             EXPECT_NEAR (flatBounds (shape.path).getWidth(), 0.0f, 0.001f);
+        }
 
     EXPECT_EQ (CindralLookAndFeel::getButtonTextArea ("secondary-action", 1, 20).getWidth(), 0);
 }

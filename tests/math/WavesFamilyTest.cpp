@@ -187,7 +187,9 @@ TEST_F (WavesFamilyTest, EveryFormulaStaysWithinItsRange)
                             ASSERT_LE (std::abs (y), 1.0) << "formula " << formula;
 
                             if (formula == sinc)
+                            {
                                 ASSERT_GT (y, -0.2173) << "step " << step;
+                            }
                         }
             }
 }
