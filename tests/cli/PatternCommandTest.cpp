@@ -106,12 +106,11 @@ juce::StringArray sineOfFourWith (const std::vector<const char*>& settings, cons
     return arguments;
 }
 
+// From the build, which knows the source tree: __FILE__ is relative to the
+// build folder when ccache rewrites paths, and ctest runs elsewhere.
 juce::File goldenFolder()
 {
-    const juce::String here (__FILE__);
-    const auto source = juce::File::isAbsolutePath (here) ? juce::File (here)
-                                                          : juce::File::getCurrentWorkingDirectory().getChildFile (here);
-    return source.getSiblingFile ("golden");
+    return juce::File (QUILLMERE_CLI_GOLDEN_DIR);
 }
 } // namespace
 
