@@ -59,15 +59,9 @@ bool containsBox (const std::vector<juce::Rectangle<float>>& boxes, juce::Point<
 struct EnvelopeDisplayTest : ProcessorFixture
 {
     EnvelopeDisplay view { processor };
-    GestureLog log;
+    GestureLog log { processor };
 
-    void SetUp() override
-    {
-        view.setSize (610, 254);
-        processor.addListener (&log);
-    }
-
-    void TearDown() override { processor.removeListener (&log); }
+    void SetUp() override { view.setSize (610, 254); }
 
     float defaultValue (const char* id)
     {

@@ -57,15 +57,9 @@ bool containsCircle (const std::vector<juce::Rectangle<float>>& boxes, juce::Poi
 struct FilterDisplayTest : ProcessorFixture
 {
     FilterDisplay view { processor };
-    GestureLog log;
+    GestureLog log { processor };
 
-    void SetUp() override
-    {
-        view.setSize (856, 332);
-        processor.addListener (&log);
-    }
-
-    void TearDown() override { processor.removeListener (&log); }
+    void SetUp() override { view.setSize (856, 332); }
 
     void click (juce::Point<float> p)
     {

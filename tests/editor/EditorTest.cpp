@@ -37,20 +37,12 @@ QuillmereAudioProcessorEditor::Knob* knobWithCaption (juce::Component& parent, c
 
 struct Editor : ProcessorFixture
 {
-    GestureLog log;
+    GestureLog log { processor };
     std::unique_ptr<QuillmereAudioProcessorEditor> editor;
 
-    void SetUp() override
-    {
-        editor = std::make_unique<QuillmereAudioProcessorEditor> (processor);
-        processor.addListener (&log);
-    }
+    void SetUp() override { editor = std::make_unique<QuillmereAudioProcessorEditor> (processor); }
 
-    void TearDown() override
-    {
-        processor.removeListener (&log);
-        editor.reset();
-    }
+    void TearDown() override { editor.reset(); }
 
     void tick() { editor->refreshFromProcessor(); }
 };

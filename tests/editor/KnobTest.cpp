@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "support/Drawing.h"
+#include "support/ExpectedGradient.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,6 @@ Drawing paintKnob (Knob& knob)
         background.fillAll (juce::Colours::black);
     }
     return recordDrawing (image, [&] (juce::Graphics& g) { knob.paint (g); });
-}
-
-void expectPointNear (juce::Point<float> actual, float x, float y, const char* what)
-{
-    EXPECT_NEAR (actual.x, x, 0.001f) << what;
-    EXPECT_NEAR (actual.y, y, 0.001f) << what;
 }
 
 std::vector<juce::Point<float>> pointsOf (const juce::Path& path)
@@ -334,15 +329,8 @@ TEST_F (KnobDial, BodyShadowRimAndCap)
     const auto* body = drawing.firstGradient();
     ASSERT_NE (body, nullptr);
     expectRectNear (flatBounds (body->path), 12.0f, 27.0f, 92.0f, 92.0f, 0.01f, "body");
-    const auto& bodyGradient = *body->fill.gradient;
-    EXPECT_FALSE (bodyGradient.isRadial);
-    expectPointNear (bodyGradient.point1, 12.0f, 27.0f, "body gradient start");
-    expectPointNear (bodyGradient.point2, 104.0f, 119.0f, "body gradient end");
-    ASSERT_EQ (bodyGradient.getNumColours(), 3);
-    EXPECT_EQ (bodyGradient.getColour (0).getARGB(), 0x1affffffu);
-    EXPECT_DOUBLE_EQ (bodyGradient.getColourPosition (1), 0.42);
-    EXPECT_EQ (bodyGradient.getColour (1).getARGB(), 0xe610141du);
-    EXPECT_EQ (bodyGradient.getColour (2).getARGB(), 0xb2000000u);
+    expectGradient (body->fill, { 12.0f, 27.0f, 104.0f, 119.0f, { { 0.0, 0x1affffff }, { 0.42, 0xe610141d }, { 1.0, 0xb2000000 } } },
+                    "body gradient");
 
     // Rim: the body square less 1.5, stroked 1.0 wide.
     const auto rim = drawing.pathsInColour (0x12ffffff);
@@ -356,14 +344,8 @@ TEST_F (KnobDial, BodyShadowRimAndCap)
             cap = &shape;
     ASSERT_NE (cap, nullptr);
     expectRectNear (flatBounds (cap->path), 33.0f, 48.0f, 50.0f, 50.0f, 0.01f, "cap");
-    const auto& capGradient = *cap->fill.gradient;
-    expectPointNear (capGradient.point1, 58.0f, 48.0f, "cap gradient start");
-    expectPointNear (capGradient.point2, 58.0f, 98.0f, "cap gradient end");
-    ASSERT_EQ (capGradient.getNumColours(), 3);
-    EXPECT_EQ (capGradient.getColour (0).getARGB(), 0x38ffffffu);
-    EXPECT_DOUBLE_EQ (capGradient.getColourPosition (1), 0.52);
-    EXPECT_EQ (capGradient.getColour (1).getARGB(), 0xf510141du);
-    EXPECT_EQ (capGradient.getColour (2).getARGB(), 0xfa090c12u);
+    expectGradient (cap->fill, { 58.0f, 48.0f, 58.0f, 98.0f, { { 0.0, 0x38ffffff }, { 0.52, 0xf510141d }, { 1.0, 0xfa090c12 } } },
+                    "cap gradient");
 
     const auto capOutline = drawing.pathsInColour (0x7a000000);
     ASSERT_EQ (capOutline.size(), 1u);

@@ -1,5 +1,6 @@
 #include "editor/LookAndFeel.h"
 #include "support/Drawing.h"
+#include "support/ExpectedGradient.h"
 
 #include <gtest/gtest.h>
 
@@ -51,30 +52,6 @@ void expectSolidShapes (const Drawing& drawing, const std::vector<ExpectedShape>
         EXPECT_NEAR (bounds.getY(), expected[i].y, 0.01f) << what << ", shape " << i;
         EXPECT_NEAR (bounds.getWidth(), expected[i].w, 0.01f) << what << ", shape " << i;
         EXPECT_NEAR (bounds.getHeight(), expected[i].h, 0.01f) << what << ", shape " << i;
-    }
-}
-
-struct ExpectedGradient
-{
-    float x1, y1, x2, y2;
-    std::vector<std::pair<double, juce::uint32>> stops;
-};
-
-void expectGradient (const juce::FillType& fill, const ExpectedGradient& expected, const char* what)
-{
-    ASSERT_TRUE (fill.isGradient()) << what;
-    const auto& gradient = *fill.gradient;
-    EXPECT_FALSE (gradient.isRadial) << what;
-    EXPECT_NEAR (gradient.point1.x, expected.x1, 0.001f) << what;
-    EXPECT_NEAR (gradient.point1.y, expected.y1, 0.001f) << what;
-    EXPECT_NEAR (gradient.point2.x, expected.x2, 0.001f) << what;
-    EXPECT_NEAR (gradient.point2.y, expected.y2, 0.001f) << what;
-    ASSERT_EQ (gradient.getNumColours(), (int) expected.stops.size()) << what;
-
-    for (int i = 0; i < gradient.getNumColours(); ++i)
-    {
-        EXPECT_DOUBLE_EQ (gradient.getColourPosition (i), expected.stops[(size_t) i].first) << what << ", stop " << i;
-        EXPECT_EQ (gradient.getColour (i).getARGB(), expected.stops[(size_t) i].second) << what << ", stop " << i;
     }
 }
 

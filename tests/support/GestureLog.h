@@ -5,10 +5,16 @@
 #include <vector>
 
 // What a processor tells its host about parameter changes, in order: the
-// begin and end of each change gesture and every value sent in between.
-// Attach it with addListener (); it records on the thread that calls it.
+// begin and end of each change gesture and every value sent in between. It
+// listens for as long as it lives and records on the thread that calls it.
 struct GestureLog : juce::AudioProcessorListener
 {
+    explicit GestureLog (juce::AudioProcessor& processorToWatch) : processor (processorToWatch) { processor.addListener (this); }
+    ~GestureLog() override { processor.removeListener (this); }
+
+    GestureLog (const GestureLog&) = delete;
+    GestureLog& operator= (const GestureLog&) = delete;
+
     struct Event
     {
         char kind;  // 'b' begin, 'c' change, 'e' end
@@ -46,4 +52,7 @@ struct GestureLog : juce::AudioProcessorListener
     std::vector<int> begun() const { return indices ('b'); }
     std::vector<int> changed() const { return indices ('c'); }
     std::vector<int> ended() const { return indices ('e'); }
+
+private:
+    juce::AudioProcessor& processor;
 };
