@@ -321,23 +321,37 @@ TEST_F (KnobDial, BodyShadowRimAndCap)
 {
     const auto drawing = paintKnob (knob);
 
-    // Body square: side 2 × 46 = 92 around (58, 73), so (12, 27, 92, 92).
-    const auto shadow = drawing.pathsInColour (0x61000000);
-    ASSERT_EQ (shadow.size(), 1u);
-    expectRectNear (flatBounds (shadow[0]), 12.0f, 29.0f, 92.0f, 92.0f, 0.01f, "shadow");
+    // The solid layers, one shape each. Body square: side 2 × 46 = 92 around
+    // (58, 73), so (12, 27, 92, 92); the shadow is that square 2 lower, the rim
+    // the square less 1.5 stroked 1.0 wide. The cap, radius 25 so
+    // (33, 48, 50, 50), is outlined just outside its edge.
+    struct Layer
+    {
+        const char* what;
+        juce::uint32 argb;
+        float x, y, w, h;
+    };
+    const Layer layers[] = {
+        { "shadow", 0x61000000, 12.0f, 29.0f, 92.0f, 92.0f },
+        { "rim", 0x12ffffff, 13.0f, 28.0f, 90.0f, 90.0f },
+        { "cap outline", 0x7a000000, 32.2f, 47.2f, 51.6f, 51.6f },
+    };
 
+    for (const auto& layer : layers)
+    {
+        const auto paths = drawing.pathsInColour (layer.argb);
+        ASSERT_EQ (paths.size(), 1u) << layer.what;
+        expectRectNear (flatBounds (paths[0]), layer.x, layer.y, layer.w, layer.h, 0.01f, layer.what);
+    }
+
+    // Body and cap are filled with gradients: the body along its diagonal, the
+    // cap top to bottom.
     const auto* body = drawing.firstGradient();
     ASSERT_NE (body, nullptr);
     expectRectNear (flatBounds (body->path), 12.0f, 27.0f, 92.0f, 92.0f, 0.01f, "body");
     expectGradient (body->fill, { 12.0f, 27.0f, 104.0f, 119.0f, { { 0.0, 0x1affffff }, { 0.42, 0xe610141d }, { 1.0, 0xb2000000 } } },
                     "body gradient");
 
-    // Rim: the body square less 1.5, stroked 1.0 wide.
-    const auto rim = drawing.pathsInColour (0x12ffffff);
-    ASSERT_EQ (rim.size(), 1u);
-    expectRectNear (flatBounds (rim[0]), 13.0f, 28.0f, 90.0f, 90.0f, 0.01f, "rim");
-
-    // Cap: radius 25, so (33, 48, 50, 50), with a vertical gradient.
     const RecordingRenderer::Shape* cap = nullptr;
     for (const auto& shape : drawing.shapes)
         if (shape.fill.isGradient() && &shape != body)
@@ -346,10 +360,6 @@ TEST_F (KnobDial, BodyShadowRimAndCap)
     expectRectNear (flatBounds (cap->path), 33.0f, 48.0f, 50.0f, 50.0f, 0.01f, "cap");
     expectGradient (cap->fill, { 58.0f, 48.0f, 58.0f, 98.0f, { { 0.0, 0x38ffffff }, { 0.52, 0xf510141d }, { 1.0, 0xfa090c12 } } },
                     "cap gradient");
-
-    const auto capOutline = drawing.pathsInColour (0x7a000000);
-    ASSERT_EQ (capOutline.size(), 1u);
-    expectRectNear (flatBounds (capOutline[0]), 32.2f, 47.2f, 51.6f, 51.6f, 0.01f, "cap outline");
 }
 
 TEST_F (KnobDial, TrackRunsTheWholeTravel)
