@@ -28,13 +28,13 @@ add_link_options(${QUILLMERE_FUZZ_SANITIZERS})
 add_compile_definitions(QUILLMERE_SANITIZED=1)
 
 # One fuzzer executable: its LLVMFuzzerTestOneInput plus the entry points shared
-# with the regression test (and the command-line tool's MIDI reader they call),
-# linked against the plug-in's shared code.
+# with the regression test, linked against the command-line tool's library (for
+# the MIDI reader they call) and through it the plug-in's shared code.
 function(quillmere_add_fuzzer name)
     add_executable(${name} ${ARGN}
-        "${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzEntryPoints.cpp"
-        "${PROJECT_SOURCE_DIR}/tools/cli/RenderInput.cpp")
-    target_link_libraries(${name} PRIVATE quillmere_shared)
+        "${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzEntryPoints.cpp")
+    target_link_libraries(${name} PRIVATE quillmere_cli_core)
+    quillmere_use_warnings(${name})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QUILLMERE_BIN_DIR}")
     set_property(GLOBAL APPEND PROPERTY QUILLMERE_FUZZERS ${name})

@@ -50,6 +50,7 @@ target_sources(Quillmere PRIVATE
     source/export/MidiExport.cpp)
 
 target_include_directories(Quillmere PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")
+quillmere_use_warnings(Quillmere)
 
 # The JUCE modules are linked privately: their sources compile into this
 # library once, and whoever links it gets their objects, not a second copy.
@@ -57,7 +58,6 @@ target_link_libraries(Quillmere
     PRIVATE
         juce::juce_audio_utils
         juce::juce_dsp
-        juce::juce_recommended_warning_flags
     PUBLIC
         quillmere_math
         quillmere_juce_options

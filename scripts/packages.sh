@@ -22,6 +22,8 @@ QUILLMERE_TEST_PACKAGES=(
     clang libclang-rt-14-dev
     # the DAW acceptance test: Ardour's headless Lua tool, numpy for the analysis
     ardour python3-numpy
+    # Google Benchmark, for a build with -DQUILLMERE_BUILD_BENCHMARKS=ON
+    libbenchmark-dev
 )
 
 # Installs whichever of the given packages are missing (as root, or through sudo).

@@ -7,7 +7,8 @@ source scripts/packages.sh
 install_missing_packages "${QUILLMERE_BUILD_PACKAGES[@]}" "${QUILLMERE_TEST_PACKAGES[@]}"
 
 start=$(date +%s)
-configure_and_build -DQUILLMERE_FORMATS="VST3;LV2;Standalone" -DQUILLMERE_BUILD_TESTS=ON
+# A warning in the project's own code fails the build here (never in JUCE's).
+configure_and_build -DQUILLMERE_FORMATS="VST3;LV2;Standalone" -DQUILLMERE_BUILD_TESTS=ON -DQUILLMERE_WARNINGS_AS_ERRORS=ON
 echo "Build took $(( $(date +%s) - start )) s"
 
 ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -119,15 +119,9 @@ void QuillmereAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
 
 void QuillmereAudioProcessor::releaseResources()
 {
-    clearNoteStates();
-    stopSequencer();
-
-    for (auto& voice : voices)
-        hardResetVoice (voice);
-
-    // Buffers stay allocated so that the next prepare at the same rate is free.
-    clearDelay();
-    reverb.reset();
+    // The same silence as the panic button. Buffers stay allocated so that the
+    // next prepare at the same rate is free.
+    resetEngine();
 }
 
 //==============================================================================

@@ -21,8 +21,6 @@ int familyOfPage (Page page)
     return index >= 1 && index <= 5 ? index - 1 : -1;
 }
 
-bool isFamilyPage (Page page) { return familyOfPage (page) >= 0; }
-
 const juce::Colour familyAccents[] = { juce::Colour (0xff4ccaff), juce::Colour (0xff709cff), juce::Colour (0xffb870ff),
                                        juce::Colour (0xffe060e2), juce::Colour (0xffff62ae) };
 
@@ -92,8 +90,15 @@ const std::vector<Module>& modulesOf (Page page)
         case Page::synthFx: return synthFx;
         case Page::envelope: return envelope;
         case Page::filter: return filter;
-        default: return none;
+        // A family page draws its own layout (drawFamilyPage), not these panels.
+        case Page::waves:
+        case Page::geometry:
+        case Page::sequences:
+        case Page::chaos:
+        case Page::bitwise: return none;
     }
+
+    return none;
 }
 
 int roundHalfEven (float value) { return static_cast<int> (std::nearbyint (value)); }

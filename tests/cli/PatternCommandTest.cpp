@@ -106,12 +106,11 @@ juce::StringArray sineOfFourWith (const std::vector<const char*>& settings, cons
     return arguments;
 }
 
+// From the build, which knows the source tree: __FILE__ is relative to the
+// build folder when ccache rewrites paths, and ctest runs elsewhere.
 juce::File goldenFolder()
 {
-    const juce::String here (__FILE__);
-    const auto source = juce::File::isAbsolutePath (here) ? juce::File (here)
-                                                          : juce::File::getCurrentWorkingDirectory().getChildFile (here);
-    return source.getSiblingFile ("golden");
+    return juce::File (QUILLMERE_CLI_GOLDEN_DIR);
 }
 } // namespace
 
@@ -606,11 +605,11 @@ TEST (PatternCommandGolden, OutputMatchesTheReferenceModel)
         {
             const auto actualLines = juce::StringArray::fromLines (run.output);
             const auto expectedLines = juce::StringArray::fromLines (expected);
-            int line = 0;
-            while (line < actualLines.size() && line < expectedLines.size() && actualLines[line] == expectedLines[line])
-                ++line;
-            ADD_FAILURE() << "first difference at line " << line + 1 << "\n  expected: " << expectedLines[line]
-                          << "\n  printed:  " << actualLines[line];
+            int first = 0;
+            while (first < actualLines.size() && first < expectedLines.size() && actualLines[first] == expectedLines[first])
+                ++first;
+            ADD_FAILURE() << "first difference at line " << first + 1 << "\n  expected: " << expectedLines[first]
+                          << "\n  printed:  " << actualLines[first];
         }
     }
 

@@ -1,5 +1,7 @@
 #include "editor/PluginEditor.h"
-#include "support/Drawing.h"
+#include "support/Glyphs.h"
+#include "support/MouseEvents.h"
+#include "support/PaintView.h"
 
 #include <gtest/gtest.h>
 
@@ -22,35 +24,6 @@ const char* const description =
     "A deterministic mathematical instrument with 94 systems across Waves, Geometry, Sequences, Chaos and Bitwise "
     "families. Independent pitch, gate and velocity mapping drives two pure sine oscillators through a clean TPT "
     "filter, tempo-synchronised delay and reverb. No hidden layers and no random preset generator.";
-
-Drawing paintOverlay (juce::Component& overlay)
-{
-    return recordDrawing (juce::Image (juce::Image::ARGB, overlay.getWidth(), overlay.getHeight(), true),
-                          [&] (juce::Graphics& g) { overlay.paint (g); });
-}
-
-std::vector<int> glyphsOf (const juce::String& text, float height)
-{
-    juce::Array<int> glyphs;
-    juce::Array<float> offsets;
-    juce::Font (height).getGlyphPositions (text, glyphs, offsets);
-
-    // One glyph per character for these texts.
-    EXPECT_EQ (glyphs.size(), text.length());
-    std::vector<int> result;
-    for (int i = 0; i < glyphs.size() && i < text.length(); ++i)
-        if (! juce::CharacterFunctions::isWhitespace (text[i]))
-            result.push_back (glyphs[i]);
-    return result;
-}
-
-juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &component, &component, now, position, now, 1, false);
-}
 } // namespace
 
 struct AboutOverlayTest : ::testing::Test
@@ -141,7 +114,7 @@ TEST_F (AboutOverlayTest, AboutShowsAndCloseHidesTheSameInstance)
 TEST_F (AboutOverlayTest, PaintsBackdropCardAndTexts)
 {
     editor->setSize (1180, 772);
-    const auto drawing = paintOverlay (*overlay);
+    const auto drawing = paintView (*overlay);
 
     // Backdrop: the whole overlay in black at 0xCC.
     ASSERT_GE (drawing.shapes.size(), 3u);
@@ -210,7 +183,7 @@ TEST_F (AboutOverlayTest, PaintsBackdropCardAndTexts)
 TEST_F (AboutOverlayTest, CardKeepsItsHalfPixelAtTheSmallestSize)
 {
     editor->setSize (885, 579);
-    const auto drawing = paintOverlay (*overlay);
+    const auto drawing = paintView (*overlay);
 
     ASSERT_GE (drawing.shapes.size(), 2u);
     EXPECT_EQ (drawing.shapes[1].path.getBounds(), juce::Rectangle<float> (132.5f, 109.5f, 620.0f, 360.0f));

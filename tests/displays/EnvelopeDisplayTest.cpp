@@ -1,5 +1,10 @@
+#include "support/ProcessorFixture.h"
+
 #include "editor/PluginEditor.h"
-#include "support/Drawing.h"
+#include "support/GestureLog.h"
+#include "support/Glyphs.h"
+#include "support/MouseEvents.h"
+#include "support/PaintView.h"
 
 #include <gtest/gtest.h>
 
@@ -40,29 +45,6 @@ constexpr juce::uint32 accent = 0xffdce2f0;
 
 juce::uint32 withAlpha (juce::uint32 rgb, juce::uint32 alpha) { return (alpha << 24) | (rgb & 0x00ffffffu); }
 
-Drawing paintView (juce::Component& view)
-{
-    return recordDrawing (juce::Image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true),
-                          [&] (juce::Graphics& g) { view.paint (g); });
-}
-
-// The glyphs a text should produce in the given font, blanks left out (they
-// are never drawn).
-std::vector<int> glyphsOf (const juce::String& text, float height)
-{
-    juce::Array<int> glyphs;
-    juce::Array<float> offsets;
-    juce::Font (height).getGlyphPositions (text, glyphs, offsets);
-
-    // One glyph per character for these texts.
-    EXPECT_EQ (glyphs.size(), text.length());
-    std::vector<int> result;
-    for (int i = 0; i < glyphs.size() && i < text.length(); ++i)
-        if (! juce::CharacterFunctions::isWhitespace (text[i]))
-            result.push_back (glyphs[i]);
-    return result;
-}
-
 bool containsBox (const std::vector<juce::Rectangle<float>>& boxes, juce::Point<float> centre, float diameter, float tolerance = 0.01f)
 {
     for (const auto& box : boxes)
@@ -72,64 +54,20 @@ bool containsBox (const std::vector<juce::Rectangle<float>>& boxes, juce::Point<
     return false;
 }
 
-struct GestureLog : juce::AudioProcessorListener
-{
-    struct Event
-    {
-        char kind;  // 'b' begin, 'c' change, 'e' end
-        int index;
-        float value;
-    };
-
-    std::vector<Event> events;
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { events.push_back ({ 'c', index, value }); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({ 'b', index, 0.0f }); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({ 'e', index, 0.0f }); }
-
-    int count (char kind) const
-    {
-        int n = 0;
-        for (const auto& e : events)
-            n += e.kind == kind ? 1 : 0;
-        return n;
-    }
-};
-
-juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &component, &component, now, downPosition, now, 1, position != downPosition);
-}
 } // namespace
 
-struct EnvelopeDisplayTest : ::testing::Test
+struct EnvelopeDisplayTest : ProcessorFixture
 {
-    QuillmereAudioProcessor processor;
     EnvelopeDisplay view { processor };
-    GestureLog log;
+    GestureLog log { processor };
 
-    void SetUp() override
-    {
-        view.setSize (610, 254);
-        processor.addListener (&log);
-    }
+    void SetUp() override { view.setSize (610, 254); }
 
-    void TearDown() override { processor.removeListener (&log); }
-
-    juce::RangedAudioParameter& parameter (const char* id) { return *processor.valueTreeState.getParameter (id); }
-    float plainValue (const char* id) { return processor.valueTreeState.getRawParameterValue (id)->load(); }
     float defaultValue (const char* id)
     {
         auto* parameter = processor.valueTreeState.getParameter (id);
         return parameter->convertFrom0to1 (parameter->getDefaultValue());
     }
-    int indexOf (const char* id) { return parameter (id).getParameterIndex(); }
-
-    void setPlain (const char* id, float value) { parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value)); }
 
     // Press at one point, drag through the others, release at the last.
     void drag (juce::Point<float> from, std::initializer_list<juce::Point<float>> path)
@@ -176,14 +114,14 @@ TEST_F (EnvelopeDisplayTest, ShortestStagesStayVisible)
 {
     // Attack 0.001 s: wa = 0.18 + log1p(0.0018) = 0.1817984; with wd, wr of the
     // defaults the total is 2.7737052, so the attack spans 573 wa / total = 37.556 px.
-    setPlain ("attack", 0.001f);
+    setValue ("attack", 0.001f);
     auto g = view.createGeometry();
     EXPECT_NEAR (g.attackX - g.startX, 37.556f, 0.01f);
 
     // Release 0.02 s: wr = 0.18 + log1p(0.036) = 0.2153671, total 2.2317871,
     // with attack back at 0.01 s: 573 wr / total = 55.294 px.
-    setPlain ("attack", 0.01f);
-    setPlain ("release", 0.02f);
+    setValue ("attack", 0.01f);
+    setValue ("release", 0.02f);
     g = view.createGeometry();
     EXPECT_NEAR (g.endX - g.sustainEndX, 55.294f, 0.01f);
 }
@@ -290,7 +228,7 @@ TEST_F (EnvelopeDisplayTest, ReleaseDragRightShortensAndLeftLengthens)
     drag ({ endX, bottomY }, { { endX + 60.0f, bottomY } });
     EXPECT_NEAR (plainValue ("release"), 0.150917f, 2.0e-4f);
 
-    setPlain ("release", 0.45f);
+    setValue ("release", 0.45f);
     // dx = -100: f = 0.548277, weight = 1.661322, time 1.888197 s.
     drag ({ endX, bottomY }, { { endX - 100.0f, bottomY } });
     EXPECT_NEAR (plainValue ("release"), 1.888197f, 5.0e-4f);

@@ -1,5 +1,10 @@
+#include "support/ProcessorFixture.h"
+
 #include "editor/PluginEditor.h"
-#include "support/Drawing.h"
+#include "support/GestureLog.h"
+#include "support/Glyphs.h"
+#include "support/MouseEvents.h"
+#include "support/PaintView.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +25,6 @@ using FilterDisplay = QuillmereAudioProcessorEditor::FilterDisplay;
 
 constexpr float plotBottom = 278.0f;
 
-Drawing paintView (juce::Component& view)
-{
-    return recordDrawing (juce::Image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true),
-                          [&] (juce::Graphics& g) { view.paint (g); });
-}
-
 // Centre of the bright curve line in one pixel column, weighted by how
 // far each pixel's red channel rises above the dark panel, searched
 // between two rows.
@@ -44,21 +43,6 @@ float curveRowInColumn (const Drawing& drawing, int x, int fromRow, int toRow)
     return weight > 0.0 ? static_cast<float> (sum / weight) : -1.0f;
 }
 
-std::vector<int> glyphsOf (const juce::String& text, float height)
-{
-    juce::Array<int> glyphs;
-    juce::Array<float> offsets;
-    juce::Font (height).getGlyphPositions (text, glyphs, offsets);
-
-    // One glyph per character for these texts.
-    EXPECT_EQ (glyphs.size(), text.length());
-    std::vector<int> result;
-    for (int i = 0; i < glyphs.size() && i < text.length(); ++i)
-        if (! juce::CharacterFunctions::isWhitespace (text[i]))
-            result.push_back (glyphs[i]);
-    return result;
-}
-
 bool containsCircle (const std::vector<juce::Rectangle<float>>& boxes, juce::Point<float> centre, float diameter)
 {
     for (const auto& box : boxes)
@@ -68,49 +52,14 @@ bool containsCircle (const std::vector<juce::Rectangle<float>>& boxes, juce::Poi
     return false;
 }
 
-struct GestureLog : juce::AudioProcessorListener
-{
-    struct Event
-    {
-        char kind;  // 'b' begin, 'c' change, 'e' end
-        int index;
-    };
-
-    std::vector<Event> events;
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { events.push_back ({ 'c', index }); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({ 'b', index }); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({ 'e', index }); }
-};
-
-juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &component, &component, now, downPosition, now, 1, position != downPosition);
-}
 } // namespace
 
-struct FilterDisplayTest : ::testing::Test
+struct FilterDisplayTest : ProcessorFixture
 {
-    QuillmereAudioProcessor processor;
     FilterDisplay view { processor };
-    GestureLog log;
+    GestureLog log { processor };
 
-    void SetUp() override
-    {
-        view.setSize (856, 332);
-        processor.addListener (&log);
-    }
-
-    void TearDown() override { processor.removeListener (&log); }
-
-    juce::RangedAudioParameter& parameter (const char* id) { return *processor.valueTreeState.getParameter (id); }
-    float plainValue (const char* id) { return processor.valueTreeState.getRawParameterValue (id)->load(); }
-    int indexOf (const char* id) { return parameter (id).getParameterIndex(); }
-    void setPlain (const char* id, float value) { parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value)); }
+    void SetUp() override { view.setSize (856, 332); }
 
     void click (juce::Point<float> p)
     {
@@ -122,9 +71,9 @@ struct FilterDisplayTest : ::testing::Test
     void setShape (int mode, int slope, float resonance)
     {
         parameter ("filterCutoff").setValueNotifyingHost (0.5f);
-        setPlain ("filterMode", static_cast<float> (mode));
-        setPlain ("filterSlope", static_cast<float> (slope));
-        setPlain ("filterResonance", resonance);
+        setValue ("filterMode", static_cast<float> (mode));
+        setValue ("filterSlope", static_cast<float> (slope));
+        setValue ("filterResonance", resonance);
     }
 };
 
@@ -384,8 +333,8 @@ TEST_F (FilterDisplayTest, PaintsReadOutHintAndAxisInTheirFontsAndColours)
     }
 
     // A cutoff set elsewhere shows in the next paint, with two decimals above 10 kHz.
-    setPlain ("filterCutoff", 12500.0f);
-    setPlain ("filterResonance", 1.0f);
+    setValue ("filterCutoff", 12500.0f);
+    setValue ("filterResonance", 1.0f);
     drawing = paintView (view);
     EXPECT_EQ (indicesOf (drawing.glyphsInColour (0xffcad4e8)), glyphsOf ("CUTOFF  12.50 kHz    RESONANCE  100%", 11.0f));
 }
@@ -394,12 +343,12 @@ TEST_F (FilterDisplayTest, ParameterValuesReadAsTheyAreStored)
 {
     // Resonance 0.006 (the parameter's 0.0001 step keeps it): 0.6 % rounds to 1 %;
     // 0.004 rounds to 0 %.
-    setPlain ("filterResonance", 0.006f);
+    setValue ("filterResonance", 0.006f);
     EXPECT_EQ (FilterDisplay::readoutText (7600.0f, plainValue ("filterResonance")), "CUTOFF  7.60 kHz    RESONANCE  1%");
-    setPlain ("filterResonance", 0.004f);
+    setValue ("filterResonance", 0.004f);
     EXPECT_EQ (FilterDisplay::readoutText (7600.0f, plainValue ("filterResonance")), "CUTOFF  7.60 kHz    RESONANCE  0%");
-    setPlain ("filterCutoff", 999.6f);
+    setValue ("filterCutoff", 999.6f);
     EXPECT_EQ (FilterDisplay::formatCutoff (plainValue ("filterCutoff")), "1000 Hz");
-    setPlain ("filterCutoff", 999.4f);
+    setValue ("filterCutoff", 999.4f);
     EXPECT_EQ (FilterDisplay::formatCutoff (plainValue ("filterCutoff")), "999 Hz");
 }

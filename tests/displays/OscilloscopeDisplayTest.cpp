@@ -1,7 +1,8 @@
 #include "support/BlockRunner.h"
 
 #include "editor/PluginEditor.h"
-#include "support/Drawing.h"
+#include "support/Glyphs.h"
+#include "support/PaintView.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,6 @@ constexpr int viewWidth = 472;
 constexpr int viewHeight = 554;
 constexpr float cx = 236.5f, cy = 315.5f, half = 162.0f;
 
-Drawing paintView (Scope& view, int width = viewWidth, int height = viewHeight)
-{
-    view.setSize (width, height);
-    return recordDrawing (juce::Image (juce::Image::ARGB, std::max (width, 1), std::max (height, 1), true),
-                          [&] (juce::Graphics& g) { view.paint (g); });
-}
-
 // Trail segments are the green shapes drawn as 3-unit-thick lines; dots
 // and the beam are circles, which are never that shape.
 std::vector<juce::Rectangle<float>> middleSegmentLines (const Drawing& drawing)
@@ -49,25 +43,12 @@ std::vector<juce::Rectangle<float>> middleSegmentLines (const Drawing& drawing)
     return result;
 }
 
-std::vector<int> glyphsOf (const juce::String& text, float height)
-{
-    juce::Array<int> glyphs;
-    juce::Array<float> offsets;
-    juce::Font (height).getGlyphPositions (text, glyphs, offsets);
-
-    std::vector<int> result;
-    int index = 0;
-    for (auto character = text.getCharPointer(); ! character.isEmpty() && index < glyphs.size(); ++index)
-        if (! juce::CharacterFunctions::isWhitespace (character.getAndAdvance()))
-            result.push_back (glyphs[index]);
-    return result;
-}
-
+// The glyphs of texts drawn one after another.
 std::vector<int> glyphsOf (std::initializer_list<const char*> texts, float height)
 {
     std::vector<int> result;
     for (const auto* text : texts)
-        for (const int glyph : glyphsOf (juce::String (text), height))
+        for (const int glyph : ::glyphsOf (juce::String (text), height))
             result.push_back (glyph);
     return result;
 }
@@ -109,6 +90,7 @@ struct OscilloscopeDisplayTest : ProcessorFixture
 
     void SetUp() override
     {
+        view.setSize (viewWidth, viewHeight);
         view.snapshot = {};
         view.snapshot.stepCount = 16;
         view.snapshot.stepNotes.fill (60);

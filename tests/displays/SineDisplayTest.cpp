@@ -1,7 +1,8 @@
 #include "support/ProcessorFixture.h"
 
 #include "editor/PluginEditor.h"
-#include "support/Drawing.h"
+#include "support/Glyphs.h"
+#include "support/PaintView.h"
 
 #include <gtest/gtest.h>
 
@@ -24,28 +25,6 @@ using SineDisplay = QuillmereAudioProcessorEditor::SineDisplay;
 constexpr int viewWidth = 618;
 constexpr int viewHeight = 252;
 constexpr double pi = 3.141592653589793;
-
-Drawing paintView (SineDisplay& view, int width = viewWidth, int height = viewHeight)
-{
-    view.setSize (width, height);
-    return recordDrawing (juce::Image (juce::Image::ARGB, std::max (width, 1), std::max (height, 1), true),
-                          [&] (juce::Graphics& g) { view.paint (g); });
-}
-
-// The glyphs the renderer is asked to draw for a text; spaces draw nothing.
-std::vector<int> glyphsOf (const juce::String& text, float height)
-{
-    juce::Array<int> glyphs;
-    juce::Array<float> offsets;
-    juce::Font (height).getGlyphPositions (text, glyphs, offsets);
-
-    std::vector<int> result;
-    int index = 0;
-    for (auto character = text.getCharPointer(); ! character.isEmpty() && index < glyphs.size(); ++index)
-        if (! juce::CharacterFunctions::isWhitespace (character.getAndAdvance()))
-            result.push_back (glyphs[index]);
-    return result;
-}
 
 bool isRectangle (const juce::Path& path, juce::Rectangle<float> expected)
 {
@@ -89,6 +68,8 @@ void expectBlend (juce::Colour actual, juce::Colour under, juce::Colour top, flo
 struct SineDisplayTest : ProcessorFixture
 {
     SineDisplay view { processor };
+
+    void SetUp() override { view.setSize (viewWidth, viewHeight); }
 };
 
 TEST_F (SineDisplayTest, PanelIsARoundedGradientInsideAClearMargin)

@@ -1,6 +1,7 @@
 #include "support/ProcessorFixture.h"
 
 #include "editor/PluginEditor.h"
+#include "support/GestureLog.h"
 
 // The editor shell as a user and a host meet it: pages, layout on the design
 // canvas, the header buttons, the formula selector, enablement and the status
@@ -8,18 +9,6 @@
 namespace
 {
 using Page = QuillmereAudioProcessorEditor::Page;
-
-// Records the change gestures and values the editor sends to the host.
-struct GestureLog : juce::AudioProcessorListener
-{
-    std::vector<int> begun, ended, changed;
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changed.push_back (index); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begun.push_back (index); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ended.push_back (index); }
-    void clear() { begun.clear(); ended.clear(); changed.clear(); }
-};
 
 template <typename ComponentType>
 ComponentType* findChild (juce::Component& parent, std::function<bool (ComponentType&)> matches)
@@ -44,29 +33,16 @@ QuillmereAudioProcessorEditor::Knob* knobWithCaption (juce::Component& parent, c
 {
     return findChild<QuillmereAudioProcessorEditor::Knob> (parent, [&] (auto& k) { return k.caption == caption; });
 }
-
-int indexOf (QuillmereAudioProcessor& processor, const char* id)
-{
-    return processor.valueTreeState.getParameter (id)->getParameterIndex();
-}
 } // namespace
 
 struct Editor : ProcessorFixture
 {
-    GestureLog log;
+    GestureLog log { processor };
     std::unique_ptr<QuillmereAudioProcessorEditor> editor;
 
-    void SetUp() override
-    {
-        editor = std::make_unique<QuillmereAudioProcessorEditor> (processor);
-        processor.addListener (&log);
-    }
+    void SetUp() override { editor = std::make_unique<QuillmereAudioProcessorEditor> (processor); }
 
-    void TearDown() override
-    {
-        processor.removeListener (&log);
-        editor.reset();
-    }
+    void TearDown() override { editor.reset(); }
 
     void tick() { editor->refreshFromProcessor(); }
 };
@@ -115,12 +91,12 @@ TEST_F (Editor, FamilyTabsSwitchTheSoundingFamilyOnceAndOtherTabsDoNot)
 
     EXPECT_EQ (editor->getCurrentPage(), Page::geometry);
     EXPECT_EQ (valueOf ("mathFamily"), 1.0f);
-    EXPECT_EQ (log.begun, std::vector<int> { indexOf (processor, "mathFamily") });
-    EXPECT_EQ (log.ended, std::vector<int> { indexOf (processor, "mathFamily") });
+    EXPECT_EQ (log.begun(), std::vector<int> { indexOf ("mathFamily") });
+    EXPECT_EQ (log.ended(), std::vector<int> { indexOf ("mathFamily") });
 
     log.clear();
     editor->switchToPage (Page::geometry);
-    EXPECT_TRUE (log.changed.empty()) << "the family is already Geometry";
+    EXPECT_TRUE (log.changed().empty()) << "the family is already Geometry";
 
     setValue ("mathFamily", 3.0f);
     tick();
@@ -128,7 +104,7 @@ TEST_F (Editor, FamilyTabsSwitchTheSoundingFamilyOnceAndOtherTabsDoNot)
 
     log.clear();
     editor->switchToPage (Page::filter);
-    EXPECT_TRUE (log.changed.empty());
+    EXPECT_TRUE (log.changed().empty());
 
     int toggledTabs = 0;
     for (const auto* caption : { "CORE", "WAVES", "GEOMETRY", "SEQUENCES", "CHAOS", "BITWISE", "OSCILLOSCOPE", "SYNTH / FX", "ENV" })
@@ -155,7 +131,7 @@ TEST_F (Editor, ResetReturnsEveryParameterToItsDefaultAndPanicOnlyResets)
     EXPECT_TRUE (processor.resetRequested.load());
     for (auto* parameter : processor.getParameters())
         EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (64);
-    EXPECT_EQ (log.begun.size(), 84u) << "one gesture per parameter";
+    EXPECT_EQ (log.begun().size(), 84u) << "one gesture per parameter";
     EXPECT_EQ (editor->getCurrentPage(), Page::filter) << "the page stays";
 }
 
@@ -170,15 +146,15 @@ TEST_F (Editor, TheFormulaSelectorFollowsTheActiveFamilyAndWritesItsFormula)
     tick();
     EXPECT_EQ (selector->getNumItems(), 20);
     EXPECT_EQ (selector->getText(), "Logistic");
-    EXPECT_TRUE (log.changed.empty()) << "following the family writes no parameter";
+    EXPECT_TRUE (log.changed().empty()) << "following the family writes no parameter";
 
     selector->setSelectedId (5, juce::sendNotificationSync);  // "Lorenz X"
     EXPECT_EQ (valueOf ("chaosFormula"), 4.0f);
-    EXPECT_EQ (log.begun, std::vector<int> { indexOf (processor, "chaosFormula") });
+    EXPECT_EQ (log.begun(), std::vector<int> { indexOf ("chaosFormula") });
 
     log.clear();
     selector->setSelectedId (5, juce::sendNotificationSync);
-    EXPECT_TRUE (log.changed.empty()) << "choosing the selected formula writes nothing";
+    EXPECT_TRUE (log.changed().empty()) << "choosing the selected formula writes nothing";
 }
 
 TEST_F (Editor, DescriptionAndStatusFollowTheActiveFormula)

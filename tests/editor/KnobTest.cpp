@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "support/Drawing.h"
+#include "support/ExpectedGradient.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,6 @@ Drawing paintKnob (Knob& knob)
         background.fillAll (juce::Colours::black);
     }
     return recordDrawing (image, [&] (juce::Graphics& g) { knob.paint (g); });
-}
-
-void expectPointNear (juce::Point<float> actual, float x, float y, const char* what)
-{
-    EXPECT_NEAR (actual.x, x, 0.001f) << what;
-    EXPECT_NEAR (actual.y, y, 0.001f) << what;
 }
 
 std::vector<juce::Point<float>> pointsOf (const juce::Path& path)
@@ -109,86 +104,106 @@ using KnobDial = DialFixture;
 using KnobTicks = DialFixture;
 
 //==============================================================================
+// One read-out: a value and the text the knob shows for it.
+struct ReadOut
+{
+    double value;
+    const char* text;
+    const char* why = "";
+};
+
+void expectReadOuts (Kind kind, std::initializer_list<ReadOut> readOuts)
+{
+    const Knob knob ("X", juce::Colours::white, kind);
+    for (const auto& r : readOuts)
+        EXPECT_EQ (knob.formatValue (r.value), r.text) << "value " << r.value << " " << r.why;
+}
+
 TEST (KnobFormat, PercentAndGatePercentRoundToWholePercent)
 {
     for (auto kind : { Kind::percent, Kind::gatePercent })
-    {
-        Knob knob ("X", juce::Colours::white, kind);
-        EXPECT_EQ (knob.formatValue (0.0), "0%");
-        EXPECT_EQ (knob.formatValue (0.5), "50%");
-        EXPECT_EQ (knob.formatValue (1.0), "100%");
-        EXPECT_EQ (knob.formatValue (0.754), "75%");
-        EXPECT_EQ (knob.formatValue (-0.25), "-25%");
-        EXPECT_EQ (knob.formatValue (-1.0), "-100%");
-        // 12.5 is exact in binary; the tie goes to the even neighbour.
-        EXPECT_EQ (knob.formatValue (0.125), "12%");
-    }
+        expectReadOuts (kind, {
+            { 0.0, "0%" },
+            { 0.5, "50%" },
+            { 1.0, "100%" },
+            { 0.754, "75%" },
+            { -0.25, "-25%" },
+            { -1.0, "-100%" },
+            // 12.5 is exact in binary; the tie goes to the even neighbour.
+            { 0.125, "12%" },
+        });
 }
 
 TEST (KnobFormat, TimeSwitchesToSecondsAtOneSecond)
 {
-    Knob knob ("TIME", juce::Colours::white, Kind::time);
-    EXPECT_EQ (knob.formatValue (0.0), "0 ms");
-    EXPECT_EQ (knob.formatValue (0.001), "1 ms");
-    EXPECT_EQ (knob.formatValue (0.25), "250 ms");
-    // The comparison with 1 comes before rounding.
-    EXPECT_EQ (knob.formatValue (0.9995), "1000 ms");
-    EXPECT_EQ (knob.formatValue (1.0), "1.00 s");
-    EXPECT_EQ (knob.formatValue (1.5), "1.50 s");
-    EXPECT_EQ (knob.formatValue (2.346), "2.35 s");
-    EXPECT_EQ (knob.formatValue (10.0), "10.00 s");
+    expectReadOuts (Kind::time, {
+        { 0.0, "0 ms" },
+        { 0.001, "1 ms" },
+        { 0.25, "250 ms" },
+        // The comparison with 1 comes before rounding.
+        { 0.9995, "1000 ms" },
+        { 1.0, "1.00 s" },
+        { 1.5, "1.50 s" },
+        { 2.346, "2.35 s" },
+        { 10.0, "10.00 s" },
+    });
 }
 
 TEST (KnobFormat, FrequencyInHertzAndKilohertz)
 {
-    Knob knob ("CUTOFF", juce::Colours::white, Kind::frequency);
-    EXPECT_EQ (knob.formatValue (20.0), "20 Hz");
-    EXPECT_EQ (knob.formatValue (440.4), "440 Hz");
-    EXPECT_EQ (knob.formatValue (999.6), "1000 Hz");
-    EXPECT_EQ (knob.formatValue (1000.0), "1.00 kHz");
-    EXPECT_EQ (knob.formatValue (2500.0), "2.50 kHz");
-    EXPECT_EQ (knob.formatValue (9999.0), "10.00 kHz");
-    EXPECT_EQ (knob.formatValue (10000.0), "10.0 kHz");
-    EXPECT_EQ (knob.formatValue (12500.0), "12.5 kHz");
-    EXPECT_EQ (knob.formatValue (20000.0), "20.0 kHz");
+    expectReadOuts (Kind::frequency, {
+        { 20.0, "20 Hz" },
+        { 440.4, "440 Hz" },
+        { 999.6, "1000 Hz" },
+        { 1000.0, "1.00 kHz" },
+        { 2500.0, "2.50 kHz" },
+        { 9999.0, "10.00 kHz" },
+        { 10000.0, "10.0 kHz" },
+        { 12500.0, "12.5 kHz" },
+        { 20000.0, "20.0 kHz" },
+    });
 }
 
 TEST (KnobFormat, SignedFormsCarryTheirSuffix)
 {
-    Knob decibels ("OUTPUT", juce::Colours::white, Kind::decibels);
-    EXPECT_EQ (decibels.formatValue (3.0), "+3.0 dB");
-    EXPECT_EQ (decibels.formatValue (0.0), "0.0 dB");
-    EXPECT_EQ (decibels.formatValue (-6.0), "-6.0 dB");
-    EXPECT_EQ (decibels.formatValue (-60.0), "-60.0 dB");
-    // The sign follows the value, not the rounded text.
-    EXPECT_EQ (decibels.formatValue (0.04), "+0.0 dB");
+    expectReadOuts (Kind::decibels, {
+        { 3.0, "+3.0 dB" },
+        { 0.0, "0.0 dB" },
+        { -6.0, "-6.0 dB" },
+        { -60.0, "-60.0 dB" },
+        { 0.04, "+0.0 dB", "the sign follows the value, not the rounded text" },
+    });
 
-    Knob cents ("FINE", juce::Colours::white, Kind::cents);
-    EXPECT_EQ (cents.formatValue (7.5), "+7.5 ct");
-    EXPECT_EQ (cents.formatValue (-12.3), "-12.3 ct");
-    EXPECT_EQ (cents.formatValue (0.0), "0.0 ct");
-    EXPECT_EQ (cents.formatValue (-0.0000004), "0.0 ct") << "the default as it comes back from the parameter";
-    EXPECT_EQ (cents.formatValue (-0.06), "-0.1 ct");
+    expectReadOuts (Kind::cents, {
+        { 7.5, "+7.5 ct" },
+        { -12.3, "-12.3 ct" },
+        { 0.0, "0.0 ct" },
+        { -0.0000004, "0.0 ct", "the default as it comes back from the parameter" },
+        { -0.06, "-0.1 ct" },
+    });
 
-    Knob semitones ("ENV AMOUNT", juce::Colours::white, Kind::semitones);
-    EXPECT_EQ (semitones.formatValue (12.0), "+12.0 st");
-    EXPECT_EQ (semitones.formatValue (-24.0), "-24.0 st");
-    EXPECT_EQ (semitones.formatValue (0.0), "0.0 st");
+    expectReadOuts (Kind::semitones, {
+        { 12.0, "+12.0 st" },
+        { -24.0, "-24.0 st" },
+        { 0.0, "0.0 st" },
+    });
 }
 
 TEST (KnobFormat, IntegerAndMultiplier)
 {
-    Knob integer ("STEPS", juce::Colours::white, Kind::integer);
-    EXPECT_EQ (integer.formatValue (16.0), "16");
-    EXPECT_EQ (integer.formatValue (63.6), "64");
-    EXPECT_EQ (integer.formatValue (-1.0), "-1");
-    EXPECT_EQ (integer.formatValue (2.5), "2");
-    EXPECT_EQ (integer.formatValue (3.5), "4");
+    expectReadOuts (Kind::integer, {
+        { 16.0, "16" },
+        { 63.6, "64" },
+        { -1.0, "-1" },
+        { 2.5, "2" },
+        { 3.5, "4" },
+    });
 
-    Knob multiplier ("XY SCALE", juce::Colours::white, Kind::multiplier);
-    EXPECT_EQ (multiplier.formatValue (2.0), "2.00x");
-    EXPECT_EQ (multiplier.formatValue (0.5), "0.50x");
-    EXPECT_EQ (multiplier.formatValue (1.234), "1.23x");
+    expectReadOuts (Kind::multiplier, {
+        { 2.0, "2.00x" },
+        { 0.5, "0.50x" },
+        { 1.234, "1.23x" },
+    });
 }
 
 //==============================================================================
@@ -306,48 +321,45 @@ TEST_F (KnobDial, BodyShadowRimAndCap)
 {
     const auto drawing = paintKnob (knob);
 
-    // Body square: side 2 × 46 = 92 around (58, 73), so (12, 27, 92, 92).
-    const auto shadow = drawing.pathsInColour (0x61000000);
-    ASSERT_EQ (shadow.size(), 1u);
-    expectRectNear (flatBounds (shadow[0]), 12.0f, 29.0f, 92.0f, 92.0f, 0.01f, "shadow");
+    // The solid layers, one shape each. Body square: side 2 × 46 = 92 around
+    // (58, 73), so (12, 27, 92, 92); the shadow is that square 2 lower, the rim
+    // the square less 1.5 stroked 1.0 wide. The cap, radius 25 so
+    // (33, 48, 50, 50), is outlined just outside its edge.
+    struct Layer
+    {
+        const char* what;
+        juce::uint32 argb;
+        float x, y, w, h;
+    };
+    const Layer layers[] = {
+        { "shadow", 0x61000000, 12.0f, 29.0f, 92.0f, 92.0f },
+        { "rim", 0x12ffffff, 13.0f, 28.0f, 90.0f, 90.0f },
+        { "cap outline", 0x7a000000, 32.2f, 47.2f, 51.6f, 51.6f },
+    };
 
+    for (const auto& layer : layers)
+    {
+        const auto paths = drawing.pathsInColour (layer.argb);
+        ASSERT_EQ (paths.size(), 1u) << layer.what;
+        expectRectNear (flatBounds (paths[0]), layer.x, layer.y, layer.w, layer.h, 0.01f, layer.what);
+    }
+
+    // Body and cap are filled with gradients: the body along its diagonal, the
+    // cap top to bottom.
     const auto* body = drawing.firstGradient();
     ASSERT_NE (body, nullptr);
     expectRectNear (flatBounds (body->path), 12.0f, 27.0f, 92.0f, 92.0f, 0.01f, "body");
-    const auto& bodyGradient = *body->fill.gradient;
-    EXPECT_FALSE (bodyGradient.isRadial);
-    expectPointNear (bodyGradient.point1, 12.0f, 27.0f, "body gradient start");
-    expectPointNear (bodyGradient.point2, 104.0f, 119.0f, "body gradient end");
-    ASSERT_EQ (bodyGradient.getNumColours(), 3);
-    EXPECT_EQ (bodyGradient.getColour (0).getARGB(), 0x1affffffu);
-    EXPECT_DOUBLE_EQ (bodyGradient.getColourPosition (1), 0.42);
-    EXPECT_EQ (bodyGradient.getColour (1).getARGB(), 0xe610141du);
-    EXPECT_EQ (bodyGradient.getColour (2).getARGB(), 0xb2000000u);
+    expectGradient (body->fill, { 12.0f, 27.0f, 104.0f, 119.0f, { { 0.0, 0x1affffff }, { 0.42, 0xe610141d }, { 1.0, 0xb2000000 } } },
+                    "body gradient");
 
-    // Rim: the body square less 1.5, stroked 1.0 wide.
-    const auto rim = drawing.pathsInColour (0x12ffffff);
-    ASSERT_EQ (rim.size(), 1u);
-    expectRectNear (flatBounds (rim[0]), 13.0f, 28.0f, 90.0f, 90.0f, 0.01f, "rim");
-
-    // Cap: radius 25, so (33, 48, 50, 50), with a vertical gradient.
     const RecordingRenderer::Shape* cap = nullptr;
     for (const auto& shape : drawing.shapes)
         if (shape.fill.isGradient() && &shape != body)
             cap = &shape;
     ASSERT_NE (cap, nullptr);
     expectRectNear (flatBounds (cap->path), 33.0f, 48.0f, 50.0f, 50.0f, 0.01f, "cap");
-    const auto& capGradient = *cap->fill.gradient;
-    expectPointNear (capGradient.point1, 58.0f, 48.0f, "cap gradient start");
-    expectPointNear (capGradient.point2, 58.0f, 98.0f, "cap gradient end");
-    ASSERT_EQ (capGradient.getNumColours(), 3);
-    EXPECT_EQ (capGradient.getColour (0).getARGB(), 0x38ffffffu);
-    EXPECT_DOUBLE_EQ (capGradient.getColourPosition (1), 0.52);
-    EXPECT_EQ (capGradient.getColour (1).getARGB(), 0xf510141du);
-    EXPECT_EQ (capGradient.getColour (2).getARGB(), 0xfa090c12u);
-
-    const auto capOutline = drawing.pathsInColour (0x7a000000);
-    ASSERT_EQ (capOutline.size(), 1u);
-    expectRectNear (flatBounds (capOutline[0]), 32.2f, 47.2f, 51.6f, 51.6f, 0.01f, "cap outline");
+    expectGradient (cap->fill, { 58.0f, 48.0f, 58.0f, 98.0f, { { 0.0, 0x38ffffff }, { 0.52, 0xf510141d }, { 1.0, 0xfa090c12 } } },
+                    "cap gradient");
 }
 
 TEST_F (KnobDial, TrackRunsTheWholeTravel)
@@ -509,6 +521,17 @@ void expectTicks (const Drawing& drawing, const std::vector<ExpectedTick>& expec
     }
 }
 
+// The marks for `positions` stepped positions, one every `stride`: from
+// 0 to positions − 1, long every fourth mark, then a long closing mark at the end.
+std::vector<ExpectedTick> marksEvery (int positions, int stride)
+{
+    std::vector<ExpectedTick> expected;
+    for (int i = 0; i <= positions - 1; i += stride)
+        expected.push_back ({ i / static_cast<double> (positions - 1), i % (4 * stride) == 0 });
+    expected.push_back ({ 1.0, true });
+    return expected;
+}
+
 TEST_F (KnobTicks, SixtyOnePositionsMarkEverySecond)
 {
     // "steps" 4..64: C = 61, D = ceil (60 / 32) = 2; long every 4D = 8
@@ -516,11 +539,9 @@ TEST_F (KnobTicks, SixtyOnePositionsMarkEverySecond)
     knob.stepped = true;
     knob.stepCount = 61;
 
-    std::vector<ExpectedTick> expected;
-    for (int i = 0; i <= 60; i += 2)
-        expected.push_back ({ i / 60.0, i % 8 == 0 });
-    expected.push_back ({ 1.0, true });
+    const auto expected = marksEvery (61, 2);
     ASSERT_EQ (expected.size(), 32u);
+    EXPECT_FALSE (expected[30].isLong);
 
     expectTicks (paintKnob (knob), expected);
 }
@@ -529,25 +550,28 @@ TEST_F (KnobTicks, StrideGrowsPastThirtyThreePositions)
 {
     knob.stepped = true;
 
-    // C = 33: D = 1, every position, long every 4th.
-    knob.stepCount = 33;
-    std::vector<ExpectedTick> everyOne;
-    for (int i = 0; i <= 32; ++i)
-        everyOne.push_back ({ i / 32.0, i % 4 == 0 });
-    everyOne.push_back ({ 1.0, true });
-    expectTicks (paintKnob (knob), everyOne);
+    struct Case
+    {
+        int positions, stride;
+    };
+    const Case cases[] = {
+        // C = 33: D = 1, every position, long every 4th.
+        { 33, 1 },
+        // C = 34: D = ceil (33 / 32) = 2; i = 0, 2, ..., 32 never reaches 33.
+        { 34, 2 },
+        // C = 2: both ends; 1 is not a multiple of 4, so short, then the closing mark.
+        { 2, 1 },
+    };
 
-    // C = 34: D = ceil (33 / 32) = 2; i = 0, 2, ..., 32 never reaches 33.
-    knob.stepCount = 34;
-    std::vector<ExpectedTick> everySecond;
-    for (int i = 0; i <= 32; i += 2)
-        everySecond.push_back ({ i / 33.0, i % 8 == 0 });
-    everySecond.push_back ({ 1.0, true });
-    expectTicks (paintKnob (knob), everySecond);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.positions);
+        knob.stepCount = c.positions;
+        expectTicks (paintKnob (knob), marksEvery (c.positions, c.stride));
+    }
 
-    // C = 2: both ends; 1 is not a multiple of 4, so short, then the closing mark.
-    knob.stepCount = 2;
-    expectTicks (paintKnob (knob), { { 0.0, true }, { 1.0, false }, { 1.0, true } });
+    EXPECT_EQ (marksEvery (34, 2).size(), 18u);
+    EXPECT_EQ (marksEvery (2, 1).size(), 3u);
 }
 
 TEST_F (KnobTicks, NoTicksUnlessSteppedWithTwoPositions)

@@ -1,10 +1,13 @@
 #include "editor/LookAndFeel.h"
 #include "support/Drawing.h"
+#include "support/ExpectedGradient.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <limits>
+#include <ostream>
+#include <string>
 #include <vector>
 
 // The editor's button and pop-up menu drawing. Buttons of each style are
@@ -49,30 +52,6 @@ void expectSolidShapes (const Drawing& drawing, const std::vector<ExpectedShape>
         EXPECT_NEAR (bounds.getY(), expected[i].y, 0.01f) << what << ", shape " << i;
         EXPECT_NEAR (bounds.getWidth(), expected[i].w, 0.01f) << what << ", shape " << i;
         EXPECT_NEAR (bounds.getHeight(), expected[i].h, 0.01f) << what << ", shape " << i;
-    }
-}
-
-struct ExpectedGradient
-{
-    float x1, y1, x2, y2;
-    std::vector<std::pair<double, juce::uint32>> stops;
-};
-
-void expectGradient (const juce::FillType& fill, const ExpectedGradient& expected, const char* what)
-{
-    ASSERT_TRUE (fill.isGradient()) << what;
-    const auto& gradient = *fill.gradient;
-    EXPECT_FALSE (gradient.isRadial) << what;
-    EXPECT_NEAR (gradient.point1.x, expected.x1, 0.001f) << what;
-    EXPECT_NEAR (gradient.point1.y, expected.y1, 0.001f) << what;
-    EXPECT_NEAR (gradient.point2.x, expected.x2, 0.001f) << what;
-    EXPECT_NEAR (gradient.point2.y, expected.y2, 0.001f) << what;
-    ASSERT_EQ (gradient.getNumColours(), (int) expected.stops.size()) << what;
-
-    for (int i = 0; i < gradient.getNumColours(); ++i)
-    {
-        EXPECT_DOUBLE_EQ (gradient.getColourPosition (i), expected.stops[(size_t) i].first) << what << ", stop " << i;
-        EXPECT_EQ (gradient.getColour (i).getARGB(), expected.stops[(size_t) i].second) << what << ", stop " << i;
     }
 }
 
@@ -210,26 +189,195 @@ TEST (LookAndFeelTextArea, InsetsAndLampRoom)
     EXPECT_EQ (getButtonTextArea ("Tab-Button", 100, 30), R (18, 0, 64, 30));
 }
 
-//==============================================================================
-TEST_F (LookAndFeelTab, OnWithGlowBodyOutlineAndUnderline)
+// A parameterised case is named after its row.
+template <typename Case>
+std::string nameOf (const ::testing::TestParamInfo<Case>& row)
 {
-    // W 100, H 30: w = 98.4, h = 28.4, body (0.8, 0.8, 98.4, 28.4).
+    return row.param.name;
+}
+
+//==============================================================================
+// The background of every button style in each mouse state: the solid shapes
+// in drawing order and the body's gradient.
+struct BackgroundCase
+{
+    const char* name;
+    const char* componentId;
+    int width, height;
+    bool on, highlighted, down;
+    std::vector<ExpectedShape> shapes;
+    ExpectedGradient body;
+};
+
+void PrintTo (const BackgroundCase& c, std::ostream* out) { *out << c.name; }
+
+const BackgroundCase backgroundCases[] = {
+    // Tabs, W 100, H 30: w = 98.4, h = 28.4, body (0.8, 0.8, 98.4, 28.4).
+    // Strokes cover their rectangle grown by half the thickness.
+    { "TabOn", "tab-button", 100, 30, true, false, false,
+      {
+          { 0x57000000, 0.8f, 2.8f, 98.4f, 28.4f },      // drop shadow
+          { 0x4c9cb0d2, 0.0f, 0.0f, 100.0f, 30.0f },     // glow ring (1.2, 1.2, 97.6, 27.6), stroke 2.4
+          { 0x1f9cb0d2, 2.3f, 2.3f, 95.4f, 25.4f },      // inner ring (3, 3, 94, 24), stroke 1.4
+          { 0x949cb0d2, 0.8f, 0.8f, 98.4f, 28.4f },      // outline (1.3, 1.3, 97.4, 27.4), stroke 1
+          { 0xeb9cb0d2, 10.8f, 26.2f, 78.4f, 2.0f },     // underline
+      },
+      { 0.8f, 0.8f, 99.2f, 29.2f, { { 0.0, 0x429cb0d2 }, { 0.42, 0xf50e121a }, { 0.78, 0xf50a0e14 }, { 1.0, 0x9e000000 } } } },
+
+    // Held down, the glow ring and the body's top dim; nothing else changes.
+    { "TabOnPressed", "tab-button", 100, 30, true, true, true,
+      {
+          { 0x57000000, 0.8f, 2.8f, 98.4f, 28.4f },
+          { 0x339cb0d2, 0.0f, 0.0f, 100.0f, 30.0f },
+          { 0x1f9cb0d2, 2.3f, 2.3f, 95.4f, 25.4f },
+          { 0x949cb0d2, 0.8f, 0.8f, 98.4f, 28.4f },
+          { 0xeb9cb0d2, 10.8f, 26.2f, 78.4f, 2.0f },
+      },
+      { 0.8f, 0.8f, 99.2f, 29.2f, { { 0.0, 0x2e9cb0d2 }, { 0.42, 0xf50e121a }, { 0.78, 0xf50a0e14 }, { 1.0, 0x9e000000 } } } },
+
+    // Off: no rings and no underline; the outline and the body's top follow the mouse.
+    { "TabOff", "tab-button", 100, 30, false, false, false,
+      {
+          { 0x57000000, 0.8f, 2.8f, 98.4f, 28.4f },
+          { 0x1fffffff, 0.8f, 0.8f, 98.4f, 28.4f },
+      },
+      { 0.8f, 0.8f, 99.2f, 29.2f, { { 0.0, 0x0affffff }, { 0.42, 0xe00e121a }, { 0.78, 0xf50a0e14 }, { 1.0, 0x9e000000 } } } },
+
+    { "TabOffHovered", "tab-button", 100, 30, false, true, false,
+      {
+          { 0x57000000, 0.8f, 2.8f, 98.4f, 28.4f },
+          { 0x3dffffff, 0.8f, 0.8f, 98.4f, 28.4f },
+      },
+      { 0.8f, 0.8f, 99.2f, 29.2f, { { 0.0, 0x14ffffff }, { 0.42, 0xe00e121a }, { 0.78, 0xf50a0e14 }, { 1.0, 0x9e000000 } } } },
+
+    // Action buttons, W 80, H 28: w = 78.4, h = 26.4. The glow g is 0.30 for
+    // panic and 0.20 for secondary, 0.24 and 0.16 while down; the rings are
+    // g, 0.55 g and 0.28 g. Panic is the strong weight (ring strokes 3.0 and
+    // 2.0, inner fill the body less 4), secondary the normal one (2.2, 1.5,
+    // less 4.8). Down, the body's top takes the glow's own alpha.
+    { "PanicPressed", "panic-action", 80, 28, false, false, true,
+      {
+          { 0x57000000, 0.8f, 2.8f, 78.4f, 26.4f },      // drop shadow
+          { 0x3dd44248, 0.3f, 0.3f, 79.4f, 27.4f },      // outer ring (1.8, 1.8, 76.4, 24.4), stroke 3.0
+          { 0x22d44248, 2.4f, 2.4f, 75.2f, 23.2f },      // second ring (3.4, 3.4, 73.2, 21.2), stroke 2.0
+          { 0x11d44248, 4.8f, 4.8f, 70.4f, 18.4f },      // inner fill: the body less 4
+          { 0x8ad44248, 0.75f, 0.75f, 78.5f, 26.5f },    // outline (1.3, 1.3, 77.4, 25.4), stroke 1.1
+          { 0x57000000, 2.3f, 2.3f, 75.4f, 23.4f },      // inner dark line (2.8, 2.8, 74.4, 22.4), stroke 1
+      },
+      { 0.8f, 0.8f, 79.2f, 27.2f, { { 0.0, 0x3dd44248 }, { 0.18, 0x2ed44248 }, { 0.42, 0xeb0d1018 }, { 1.0, 0x94000000 } } } },
+
+    { "PanicHovered", "panic-action", 80, 28, false, true, false,
+      {
+          { 0x57000000, 0.8f, 2.8f, 78.4f, 26.4f },
+          { 0x4cd44248, 0.3f, 0.3f, 79.4f, 27.4f },
+          { 0x2ad44248, 2.4f, 2.4f, 75.2f, 23.2f },
+          { 0x15d44248, 4.8f, 4.8f, 70.4f, 18.4f },
+          { 0xc7d44248, 0.75f, 0.75f, 78.5f, 26.5f },
+          { 0x57000000, 2.3f, 2.3f, 75.4f, 23.4f },
+      },
+      { 0.8f, 0.8f, 79.2f, 27.2f, { { 0.0, 0x57d44248 }, { 0.18, 0x2ed44248 }, { 0.42, 0xeb0d1018 }, { 1.0, 0x94000000 } } } },
+
+    { "SecondaryUp", "secondary-action", 80, 28, false, false, false,
+      {
+          { 0x57000000, 0.8f, 2.8f, 78.4f, 26.4f },
+          { 0x33c6cee4, 0.7f, 0.7f, 78.6f, 26.6f },
+          { 0x1cc6cee4, 2.65f, 2.65f, 74.7f, 22.7f },
+          { 0x0ec6cee4, 5.6f, 5.6f, 68.8f, 16.8f },
+          { 0x57c6cee4, 0.75f, 0.75f, 78.5f, 26.5f },
+          { 0x57000000, 2.3f, 2.3f, 75.4f, 23.4f },
+      },
+      { 0.8f, 0.8f, 79.2f, 27.2f, { { 0.0, 0x38c6cee4 }, { 0.18, 0x1ac6cee4 }, { 0.42, 0xeb0d1018 }, { 1.0, 0x94000000 } } } },
+
+    { "SecondaryPressed", "secondary-action", 80, 28, false, true, true,
+      {
+          { 0x57000000, 0.8f, 2.8f, 78.4f, 26.4f },
+          { 0x29c6cee4, 0.7f, 0.7f, 78.6f, 26.6f },
+          { 0x16c6cee4, 2.65f, 2.65f, 74.7f, 22.7f },
+          { 0x0bc6cee4, 5.6f, 5.6f, 68.8f, 16.8f },
+          { 0x7ac6cee4, 0.75f, 0.75f, 78.5f, 26.5f },
+          { 0x57000000, 2.3f, 2.3f, 75.4f, 23.4f },
+      },
+      { 0.8f, 0.8f, 79.2f, 27.2f, { { 0.0, 0x29c6cee4 }, { 0.18, 0x1ac6cee4 }, { 0.42, 0xeb0d1018 }, { 1.0, 0x94000000 } } } },
+
+    // Any other ID is plain, whatever the toggle state: no glow at all.
+    { "Plain", "something-else", 80, 28, true, false, false,
+      {
+          { 0x57000000, 0.8f, 2.8f, 78.4f, 26.4f },
+          { 0x2effffff, 0.75f, 0.75f, 78.5f, 26.5f },
+          { 0x57000000, 2.3f, 2.3f, 75.4f, 23.4f },
+      },
+      { 0.8f, 0.8f, 79.2f, 27.2f, { { 0.0, 0x16ffffff }, { 0.42, 0xeb0d1018 }, { 1.0, 0x94000000 } } } },
+
+    { "PlainPressed", "something-else", 80, 28, true, true, true,
+      {
+          { 0x57000000, 0.8f, 2.8f, 78.4f, 26.4f },
+          { 0x4cffffff, 0.75f, 0.75f, 78.5f, 26.5f },
+          { 0x57000000, 2.3f, 2.3f, 75.4f, 23.4f },
+      },
+      { 0.8f, 0.8f, 79.2f, 27.2f, { { 0.0, 0x0effffff }, { 0.42, 0xeb0d1018 }, { 1.0, 0x94000000 } } } },
+};
+
+struct LookAndFeelBackground : ButtonFixture, ::testing::WithParamInterface<BackgroundCase> {};
+
+TEST_P (LookAndFeelBackground, ShapesAndBodyGradient)
+{
+    const auto& c = GetParam();
+    setUp (c.componentId, "X", c.width, c.height, c.on);
+    const auto drawing = background (c.highlighted, c.down);
+
+    expectSolidShapes (drawing, c.shapes, c.name);
+    expectGradient (onlyGradientShape (drawing).fill, c.body, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryStyle, LookAndFeelBackground, ::testing::ValuesIn (backgroundCases),
+                          nameOf<BackgroundCase>);
+
+//==============================================================================
+// The text colour and size of every style in each mouse state.
+struct TextCase
+{
+    const char* name;
+    const char* componentId;
+    bool on, highlighted, down;
+    juce::uint32 argb;
+    float fontHeight;
+};
+
+void PrintTo (const TextCase& c, std::ostream* out) { *out << c.name; }
+
+const TextCase textCases[] = {
+    // A tab that is on keeps its text whatever the mouse does.
+    { "TabOn", "tab-button", true, false, false, 0xf5b8c2da, 12.4f },
+    { "TabOnHovered", "tab-button", true, true, false, 0xf5b8c2da, 12.4f },
+    { "TabOnDown", "tab-button", true, false, true, 0xf5b8c2da, 12.4f },
+    { "TabOnPressed", "tab-button", true, true, true, 0xf5b8c2da, 12.4f },
+    { "TabOff", "tab-button", false, false, false, 0x85ffffff, 11.8f },
+    { "TabOffHovered", "tab-button", false, true, false, 0xc7ffffff, 11.8f },
+    { "PanicDown", "panic-action", false, false, true, 0xf0ffdadc, 13.0f },
+    { "PanicHovered", "panic-action", false, true, false, 0xffffdadc, 13.0f },
+    { "Secondary", "secondary-action", false, false, false, 0xd1e6eaf4, 13.0f },
+    { "SecondaryHovered", "secondary-action", false, true, false, 0xebe6eaf4, 13.0f },
+    { "Plain", "something-else", true, false, false, 0xc2ffffff, 13.0f },
+    { "PlainHovered", "something-else", true, true, false, 0xebffffff, 13.0f },
+};
+
+struct LookAndFeelTextColour : ButtonFixture, ::testing::WithParamInterface<TextCase> {};
+
+TEST_P (LookAndFeelTextColour, GlyphsInTheStyleColourAndSize)
+{
+    const auto& c = GetParam();
+    setUp (c.componentId, "TEXT", 80, 28, c.on);
+    expectGlyphs (text (c.highlighted, c.down), c.argb, c.fontHeight, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryStyle, LookAndFeelTextColour, ::testing::ValuesIn (textCases),
+                          nameOf<TextCase>);
+
+//==============================================================================
+TEST_F (LookAndFeelTab, UnderlineShowsInThePixels)
+{
     setUp ("tab-button", "CORE", 100, 30, true);
     const auto drawing = background (false, false);
-
-    // Strokes cover their rectangle grown by half the thickness.
-    expectSolidShapes (drawing, {
-        { 0x57000000, 0.8f, 2.8f, 98.4f, 28.4f },      // drop shadow
-        { 0x4c9cb0d2, 0.0f, 0.0f, 100.0f, 30.0f },     // glow ring (1.2, 1.2, 97.6, 27.6), stroke 2.4
-        { 0x1f9cb0d2, 2.3f, 2.3f, 95.4f, 25.4f },      // inner ring (3, 3, 94, 24), stroke 1.4
-        { 0x949cb0d2, 0.8f, 0.8f, 98.4f, 28.4f },      // outline (1.3, 1.3, 97.4, 27.4), stroke 1
-        { 0xeb9cb0d2, 10.8f, 26.2f, 78.4f, 2.0f },     // underline
-    }, "tab on");
-
-    expectGradient (onlyGradientShape (drawing).fill,
-                    { 0.8f, 0.8f, 99.2f, 29.2f,
-                      { { 0.0, 0x429cb0d2 }, { 0.42, 0xf50e121a }, { 0.78, 0xf50a0e14 }, { 1.0, 0x9e000000 } } },
-                    "tab on body");
 
     // Row 27 lies wholly inside the underline (26.2 to 28.2), drawn last at
     // alpha 0xEB over darker layers: each channel is at least 0xEB/255 of the
@@ -248,45 +396,6 @@ TEST_F (LookAndFeelTab, OnWithGlowBodyOutlineAndUnderline)
     EXPECT_LT (off.getBlue(), 0x50);
 }
 
-TEST_F (LookAndFeelTab, OnWhileDownDimsGlowAndBodyTopButNotText)
-{
-    setUp ("tab-button", "CORE", 100, 30, true);
-    const auto drawing = background (true, true);
-
-    const auto shapes = drawing.solidShapes();
-    ASSERT_EQ (shapes.size(), 5u);
-    EXPECT_EQ (shapes[1].fill.colour.getARGB(), 0x339cb0d2u);
-    EXPECT_EQ (onlyGradientShape (drawing).fill.gradient->getColour (0).getARGB(), 0x2e9cb0d2u);
-
-    // Text: 12.4 high in 0xF5B8C2DA whatever the mouse does.
-    for (const auto highlighted : { false, true })
-        for (const auto down : { false, true })
-            expectGlyphs (text (highlighted, down), 0xf5b8c2da, 12.4f, "tab on text");
-}
-
-TEST_F (LookAndFeelTab, OffHasNoRingsAndFollowsTheMouse)
-{
-    setUp ("tab-button", "WAVES", 100, 30, false);
-
-    const auto idle = background (false, false);
-    expectSolidShapes (idle, {
-        { 0x57000000, 0.8f, 2.8f, 98.4f, 28.4f },
-        { 0x1fffffff, 0.8f, 0.8f, 98.4f, 28.4f },
-    }, "tab off");
-    expectGradient (onlyGradientShape (idle).fill,
-                    { 0.8f, 0.8f, 99.2f, 29.2f,
-                      { { 0.0, 0x0affffff }, { 0.42, 0xe00e121a }, { 0.78, 0xf50a0e14 }, { 1.0, 0x9e000000 } } },
-                    "tab off body");
-
-    const auto hovered = background (true, false);
-    ASSERT_EQ (hovered.solidShapes().size(), 2u);
-    EXPECT_EQ (hovered.solidShapes()[1].fill.colour.getARGB(), 0x3dffffffu);
-    EXPECT_EQ (onlyGradientShape (hovered).fill.gradient->getColour (0).getARGB(), 0x14ffffffu);
-
-    expectGlyphs (text (false, false), 0x85ffffff, 11.8f, "tab off text");
-    expectGlyphs (text (true, false), 0xc7ffffff, 11.8f, "tab off hovered text");
-}
-
 TEST_F (LookAndFeelTab, TextCentredBetweenSixUnitMargins)
 {
     setUp ("tab-button", "SEQUENCES", 120, 30, false);
@@ -297,102 +406,6 @@ TEST_F (LookAndFeelTab, TextCentredBetweenSixUnitMargins)
 }
 
 //==============================================================================
-TEST_F (LookAndFeelAction, PanicPressed)
-{
-    // W 80, H 28: w = 78.4, h = 26.4. Strong glow while down: g = 0.24.
-    setUp ("panic-action", "PANIC", 80, 28, false);
-    const auto drawing = background (false, true);
-
-    expectSolidShapes (drawing, {
-        { 0x57000000, 0.8f, 2.8f, 78.4f, 26.4f },      // drop shadow
-        { 0x3dd44248, 0.3f, 0.3f, 79.4f, 27.4f },      // outer ring (1.8, 1.8, 76.4, 24.4), stroke 3.0
-        { 0x22d44248, 2.4f, 2.4f, 75.2f, 23.2f },      // second ring (3.4, 3.4, 73.2, 21.2), stroke 2.0
-        { 0x11d44248, 4.8f, 4.8f, 70.4f, 18.4f },      // inner fill: the body less 4
-        { 0x8ad44248, 0.75f, 0.75f, 78.5f, 26.5f },    // outline (1.3, 1.3, 77.4, 25.4), stroke 1.1
-        { 0x57000000, 2.3f, 2.3f, 75.4f, 23.4f },      // inner dark line (2.8, 2.8, 74.4, 22.4), stroke 1
-    }, "panic down");
-
-    expectGradient (onlyGradientShape (drawing).fill,
-                    { 0.8f, 0.8f, 79.2f, 27.2f,
-                      { { 0.0, 0x3dd44248 }, { 0.18, 0x2ed44248 }, { 0.42, 0xeb0d1018 }, { 1.0, 0x94000000 } } },
-                    "panic down body");
-
-    expectGlyphs (text (false, true), 0xf0ffdadc, 13.0f, "panic text");
-}
-
-TEST_F (LookAndFeelAction, PanicReleasedAndHovered)
-{
-    setUp ("panic-action", "PANIC", 80, 28, false);
-    const auto drawing = background (true, false);
-
-    expectSolidShapes (drawing, {
-        { 0x57000000, 0.8f, 2.8f, 78.4f, 26.4f },
-        { 0x4cd44248, 0.3f, 0.3f, 79.4f, 27.4f },
-        { 0x2ad44248, 2.4f, 2.4f, 75.2f, 23.2f },
-        { 0x15d44248, 4.8f, 4.8f, 70.4f, 18.4f },
-        { 0xc7d44248, 0.75f, 0.75f, 78.5f, 26.5f },
-        { 0x57000000, 2.3f, 2.3f, 75.4f, 23.4f },
-    }, "panic hovered");
-    EXPECT_EQ (onlyGradientShape (drawing).fill.gradient->getColour (0).getARGB(), 0x57d44248u);
-
-    expectGlyphs (text (true, false), 0xffffdadc, 13.0f, "panic hovered text");
-}
-
-TEST_F (LookAndFeelAction, SecondaryUpAndDown)
-{
-    setUp ("secondary-action", "RESET", 80, 28, false);
-
-    // Normal weight, g = 0.20: ring stroke 2.2, second ring 1.5, inset 4.8.
-    const auto up = background (false, false);
-    expectSolidShapes (up, {
-        { 0x57000000, 0.8f, 2.8f, 78.4f, 26.4f },
-        { 0x33c6cee4, 0.7f, 0.7f, 78.6f, 26.6f },
-        { 0x1cc6cee4, 2.65f, 2.65f, 74.7f, 22.7f },
-        { 0x0ec6cee4, 5.6f, 5.6f, 68.8f, 16.8f },
-        { 0x57c6cee4, 0.75f, 0.75f, 78.5f, 26.5f },
-        { 0x57000000, 2.3f, 2.3f, 75.4f, 23.4f },
-    }, "secondary up");
-    expectGradient (onlyGradientShape (up).fill,
-                    { 0.8f, 0.8f, 79.2f, 27.2f,
-                      { { 0.0, 0x38c6cee4 }, { 0.18, 0x1ac6cee4 }, { 0.42, 0xeb0d1018 }, { 1.0, 0x94000000 } } },
-                    "secondary up body");
-
-    const auto down = background (true, true);
-    const auto shapes = down.solidShapes();
-    ASSERT_EQ (shapes.size(), 6u);
-    EXPECT_EQ (shapes[1].fill.colour.getARGB(), 0x29c6cee4u);
-    EXPECT_EQ (shapes[2].fill.colour.getARGB(), 0x16c6cee4u);
-    EXPECT_EQ (shapes[3].fill.colour.getARGB(), 0x0bc6cee4u);
-    EXPECT_EQ (shapes[4].fill.colour.getARGB(), 0x7ac6cee4u);
-    EXPECT_EQ (onlyGradientShape (down).fill.gradient->getColour (0).getARGB(), 0x29c6cee4u);
-
-    expectGlyphs (text (false, false), 0xd1e6eaf4, 13.0f, "secondary text");
-    expectGlyphs (text (true, false), 0xebe6eaf4, 13.0f, "secondary hovered text");
-}
-
-TEST_F (LookAndFeelAction, OtherIdsArePlain)
-{
-    setUp ("something-else", "X", 80, 28, true);
-
-    const auto up = background (false, false);
-    expectSolidShapes (up, {
-        { 0x57000000, 0.8f, 2.8f, 78.4f, 26.4f },
-        { 0x2effffff, 0.75f, 0.75f, 78.5f, 26.5f },
-        { 0x57000000, 2.3f, 2.3f, 75.4f, 23.4f },
-    }, "plain");
-    expectGradient (onlyGradientShape (up).fill,
-                    { 0.8f, 0.8f, 79.2f, 27.2f, { { 0.0, 0x16ffffff }, { 0.42, 0xeb0d1018 }, { 1.0, 0x94000000 } } },
-                    "plain body");
-
-    const auto pressed = background (true, true);
-    ASSERT_EQ (pressed.solidShapes().size(), 3u);
-    EXPECT_EQ (pressed.solidShapes()[1].fill.colour.getARGB(), 0x4cffffffu);
-    EXPECT_EQ (onlyGradientShape (pressed).fill.gradient->getColour (0).getARGB(), 0x0effffffu);
-
-    expectGlyphs (text (false, false), 0xc2ffffff, 13.0f, "plain text");
-    expectGlyphs (text (true, false), 0xebffffff, 13.0f, "plain hovered text");
-}
-
 TEST_F (LookAndFeelAction, NarrowerThanTheMarginsDrawsAZeroWidthBody)
 {
     setUp ("secondary-action", "R", 1, 20, false);
@@ -405,7 +418,9 @@ TEST_F (LookAndFeelAction, NarrowerThanTheMarginsDrawsAZeroWidthBody)
     EXPECT_NEAR (flatBounds (shapes[0].path).getWidth(), 0.0f, 0.001f);
     for (const auto& shape : drawing.shapes)
         if (shape.fill.isGradient())
+        {
             EXPECT_NEAR (flatBounds (shape.path).getWidth(), 0.0f, 0.001f);
+        }
 
     EXPECT_EQ (CindralLookAndFeel::getButtonTextArea ("secondary-action", 1, 20).getWidth(), 0);
 }

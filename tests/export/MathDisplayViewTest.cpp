@@ -2,6 +2,8 @@
 #include "support/ScopedTemporaryFolder.h"
 #include "export/MidiExport.h"
 #include "support/Drawing.h"
+#include "support/Glyphs.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -40,20 +42,6 @@ void expectBoundsNear (juce::Rectangle<float> actual, float x, float y, float w,
     EXPECT_NEAR (actual.getY(), y, tolerance) << what;
     EXPECT_NEAR (actual.getWidth(), w, tolerance) << what;
     EXPECT_NEAR (actual.getHeight(), h, tolerance) << what;
-}
-
-// The glyphs of a text in a font, as drawn: whitespace draws nothing.
-std::vector<int> glyphsOf (const juce::String& text, const juce::Font& font)
-{
-    juce::Array<int> glyphs;
-    juce::Array<float> offsets;
-    font.getGlyphPositions (text, glyphs, offsets);
-
-    std::vector<int> result;
-    for (int i = 0; i < glyphs.size(); ++i)
-        if (! juce::CharacterFunctions::isWhitespace (text[i]))
-            result.push_back (glyphs[i]);
-    return result;
 }
 
 std::vector<int> repeated (const std::vector<int>& glyphs, int times)
@@ -136,17 +124,9 @@ struct MathDisplayView : ::testing::Test
         return recordDrawing (image, [&] (juce::Graphics& g) { view->paint (g); });
     }
 
-    juce::MouseEvent event (juce::Point<float> position, juce::Point<float> pressedAt = {})
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, view.get(), view.get(),
-                                 now, pressedAt, now, 1, pressedAt != position);
-    }
-
-    void press (juce::Point<float> p) { view->mouseDown (event (p, p)); }
-    void dragTo (juce::Point<float> p, juce::Point<float> from) { view->mouseDrag (event (p, from)); }
-    void release (juce::Point<float> p, juce::Point<float> from) { view->mouseUp (event (p, from)); }
+    void press (juce::Point<float> p) { view->mouseDown (mouseEventAt (*view, p)); }
+    void dragTo (juce::Point<float> p, juce::Point<float> from) { view->mouseDrag (mouseEventAt (*view, p, from)); }
+    void release (juce::Point<float> p, juce::Point<float> from) { view->mouseUp (mouseEventAt (*view, p, from)); }
 
     std::vector<int> labelGlyphs (const juce::String& text) const { return glyphsOf (text, juce::Font (8.5f, juce::Font::bold)); }
 };
@@ -524,7 +504,7 @@ TEST_F (MathDisplayView, DrawsTheExportButtonForEachState)
         EXPECT_TRUE (icon[0].contains (part));
 
     // Hovered: active.
-    view->mouseMove (event ({ 500.0f, 220.0f }));
+    view->mouseMove (mouseEventAt (*view, { 500.0f, 220.0f }));
     drawing = paint();
     EXPECT_EQ (bodyStart (drawing).getARGB(), 0x405fcde2u);
     EXPECT_EQ (drawing.glyphIndicesInColour (0xf5ffffffu), labelGlyphs ("DRAG ME"));
@@ -539,26 +519,26 @@ TEST_F (MathDisplayView, HoveringTheButtonShowsAPointingHand)
 {
     setPattern (sixteenNotes());
 
-    view->mouseMove (event ({ 473.9f, 220.0f }));
+    view->mouseMove (mouseEventAt (*view, { 473.9f, 220.0f }));
     EXPECT_FALSE (view->isExportHovered());
 
-    view->mouseMove (event ({ 474.0f, 211.0f }));  // left and top edges belong to the button
+    view->mouseMove (mouseEventAt (*view, { 474.0f, 211.0f }));  // left and top edges belong to the button
     EXPECT_TRUE (view->isExportHovered());
     EXPECT_TRUE (view->getMouseCursor() == juce::MouseCursor::PointingHandCursor);
 
-    view->mouseMove (event ({ 575.9f, 235.9f }));
+    view->mouseMove (mouseEventAt (*view, { 575.9f, 235.9f }));
     EXPECT_TRUE (view->isExportHovered());
 
-    view->mouseMove (event ({ 576.0f, 220.0f }));  // right and bottom do not
+    view->mouseMove (mouseEventAt (*view, { 576.0f, 220.0f }));  // right and bottom do not
     EXPECT_FALSE (view->isExportHovered());
     EXPECT_TRUE (view->getMouseCursor() == juce::MouseCursor::NormalCursor);
 
-    view->mouseMove (event ({ 500.0f, 236.0f }));
+    view->mouseMove (mouseEventAt (*view, { 500.0f, 236.0f }));
     EXPECT_FALSE (view->isExportHovered());
 
-    view->mouseMove (event ({ 500.0f, 220.0f }));
+    view->mouseMove (mouseEventAt (*view, { 500.0f, 220.0f }));
     EXPECT_TRUE (view->isExportHovered());
-    view->mouseExit (event ({ 500.0f, 260.0f }));
+    view->mouseExit (mouseEventAt (*view, { 500.0f, 260.0f }));
     EXPECT_FALSE (view->isExportHovered());
     EXPECT_TRUE (view->getMouseCursor() == juce::MouseCursor::NormalCursor);
 }
@@ -606,20 +586,20 @@ TEST_F (MathDisplayView, TheLabelSaysDropInDawWhileDraggingWhateverTheHover)
     setPattern (sixteenNotes());
     const juce::Point<float> at (500.0f, 220.0f);
 
-    view->mouseMove (event (at));
+    view->mouseMove (mouseEventAt (*view, at));
     press (at);
     dragTo ({ 500.0f, 200.0f }, at);
     ASSERT_EQ (dragStarts.size(), 1u);
 
     EXPECT_EQ (paint().glyphIndicesInColour (0xf5ffffffu), labelGlyphs ("DROP IN DAW"));
-    view->mouseMove (event ({ 100.0f, 100.0f }));
+    view->mouseMove (mouseEventAt (*view, { 100.0f, 100.0f }));
     EXPECT_FALSE (view->isExportHovered());
     EXPECT_EQ (paint().glyphIndicesInColour (0xf5ffffffu), labelGlyphs ("DROP IN DAW"));
-    view->mouseMove (event (at));
+    view->mouseMove (mouseEventAt (*view, at));
     EXPECT_EQ (paint().glyphIndicesInColour (0xf5ffffffu), labelGlyphs ("DROP IN DAW"));
 
     // The end of the drag returns the button to rest; the dropped file stays.
-    view->mouseMove (event ({ 100.0f, 100.0f }));
+    view->mouseMove (mouseEventAt (*view, { 100.0f, 100.0f }));
     dragStarts[0].onFinished();
     EXPECT_FALSE (view->isExportDragging());
     EXPECT_EQ (paint().glyphIndicesInColour (0xc7ffffffu), labelGlyphs ("DRAG ME"));

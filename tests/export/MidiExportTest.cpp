@@ -349,23 +349,33 @@ TEST (MidiExport, TripletAndThirtySecondStepsHaveExactTicks)
     EXPECT_EQ (MidiExport::getNoteTicks (1.0f, 120), 120);
     EXPECT_EQ (MidiExport::getNoteTicks (0.5f, 1), 1);        // never shorter than a tick
 
-    const auto parsed = parseMidi (bytesOf (MidiExport::createMidiFileData (makeSnapshot ({ 60, 61, 62 }, {}, triplet))));
-    ASSERT_TRUE (parsed.valid);
-    const auto channel = parsed.channelEvents();
-    ASSERT_EQ (channel.size(), 6u);
-    EXPECT_EQ (channel[2].tick, 160);
-    EXPECT_EQ (channel[3].tick, 275);
-    EXPECT_EQ (channel[4].tick, 320);
-    EXPECT_EQ (parsed.events.back().tick, 480);
+    // Whole patterns: each note-on on its step, its note-off a gate later, the
+    // end of the track after the last step.
+    struct Pattern
+    {
+        const char* what;
+        std::vector<int> notes;
+        double stepLength;
+        std::vector<int> channelTicks;
+        int endTick;
+    };
+    const Pattern patterns[] = {
+        { "triplets", { 60, 61, 62 }, triplet, { 0, 115, 160, 275, 320, 435 }, 480 },
+        { "thirty-seconds with rests", { 60, -1, 62, -1 }, 0.125, { 0, 86, 240, 326 }, 480 },
+    };
 
-    const auto thirtySeconds = parseMidi (bytesOf (MidiExport::createMidiFileData (makeSnapshot ({ 60, -1, 62, -1 }, {}, 0.125))));
-    ASSERT_TRUE (thirtySeconds.valid);
-    const auto notes = thirtySeconds.channelEvents();
-    ASSERT_EQ (notes.size(), 4u);
-    EXPECT_EQ (notes[1].tick, 86);
-    EXPECT_EQ (notes[2].tick, 240);
-    EXPECT_EQ (notes[3].tick, 326);
-    EXPECT_EQ (thirtySeconds.events.back().tick, 480);
+    for (const auto& pattern : patterns)
+    {
+        SCOPED_TRACE (pattern.what);
+        const auto parsed = parseMidi (bytesOf (MidiExport::createMidiFileData (makeSnapshot (pattern.notes, {}, pattern.stepLength))));
+        ASSERT_TRUE (parsed.valid);
+
+        std::vector<int> ticks;
+        for (const auto& e : parsed.channelEvents())
+            ticks.push_back (e.tick);
+        EXPECT_EQ (ticks, pattern.channelTicks);
+        EXPECT_EQ (parsed.events.back().tick, pattern.endTick);
+    }
 }
 
 TEST (MidiExport, VelocityFactorsMapOntoOneTo127)

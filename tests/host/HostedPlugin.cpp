@@ -7,7 +7,7 @@ namespace
 HostedPlugin instantiate (std::unique_ptr<juce::AudioPluginFormat> format, const juce::String& fileOrIdentifier,
                           double sampleRate, int blockSize)
 {
-    HostedPlugin plugin { std::move (format) };
+    HostedPlugin plugin { std::move (format), {}, {}, {} };
 
     juce::OwnedArray<juce::PluginDescription> types;
     plugin.format->findAllTypesForFile (types, fileOrIdentifier);

@@ -184,7 +184,9 @@ TEST_F (WavesFamilyTest, EveryFormulaStaysWithinItsRange)
                             ASSERT_LE (std::abs (y), 1.0) << "formula " << formula;
 
                             if (formula == choiceIndex (WaveFormula::sinc))
+                            {
                                 ASSERT_GT (y, -0.2173) << "step " << step;
+                            }
                         }
             }
 }

@@ -549,7 +549,9 @@ TEST_F (FilterDrive, HasNoEffectWhileTheFilterIsOff)
             largestDifference = std::max (largestDifference, static_cast<double> (std::abs (ya - yb)));
 
             if (! filterOn)
+            {
                 ASSERT_NEAR (yb, 0.34 * std::sin (2.0 * pi * 220.0 * n / 48000.0), 1e-6) << n;
+            }
         }
 
         if (filterOn)
@@ -581,7 +583,9 @@ TEST_F (FilterSmoother, CutoffGlidesExponentiallyOverTwentyMilliseconds)
         values.push_back (value);
 
         if (n < 960)
+        {
             ASSERT_NEAR (value / previous, ratio, 3e-7) << n;
+        }
 
         previous = value;
 

@@ -33,9 +33,9 @@ TEST_F (RealtimeSafety, ProcessBlockNeverAllocates)
 #endif
     const int blockSizes[] = { 1, 7, 64, 333, 512, 1024, 4096, 8192 };
 
-    for (const double rate : { 44100.0, 96000.0 })
+    for (const double sampleRate : { 44100.0, 96000.0 })
     {
-        prepare (rate, 8192);
+        prepare (sampleRate, 8192);
         setValue ("delayEnabled", 1.0f);
         setValue ("reverbEnabled", 1.0f);
 
@@ -56,7 +56,7 @@ TEST_F (RealtimeSafety, ProcessBlockNeverAllocates)
                 CountAllocationsInScope counting;
                 processor.processBlock (buffer, midi);
             }
-            EXPECT_EQ (allocation_counter::count.load(), 0) << "block of " << size << " at " << rate << " Hz, round " << round;
+            EXPECT_EQ (allocation_counter::count.load(), 0) << "block of " << size << " at " << sampleRate << " Hz, round " << round;
         }
     }
 }
@@ -95,9 +95,9 @@ TEST_F (RealtimeSafety, OutputStaysFiniteForAnyValueAHostCanSet)
 
     for (size_t round = 0; round < std::size (normalised) * 2; ++round)
     {
-        const double rate = rates[round % std::size (rates)];
+        const double sampleRate = rates[round % std::size (rates)];
         const int size = blockSizes[round % std::size (blockSizes)];
-        prepare (rate, size);
+        prepare (sampleRate, size);
 
         // Every parameter at the same extreme, or alternating extremes.
         const auto& parameters = processor.getParameters();

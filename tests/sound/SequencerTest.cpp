@@ -229,12 +229,16 @@ TEST_F (Sequencer, WithoutTheMathEngineKeysPlayVoicesDirectly)
     run (1, { { 0, off (60) } });
     for (const auto& voice : processor.voices)
         if (voice.active)
+        {
             EXPECT_FALSE (voice.released) << "the first note-off releases nothing";
+        }
 
     run (1, { { 0, off (60) } });
     for (const auto& voice : processor.voices)
         if (voice.active)
+        {
             EXPECT_TRUE (voice.released) << "the second releases both";
+        }
 }
 
 TEST_F (Sequencer, SwitchingTheMathEngineHandsHeldKeysOver)
@@ -260,7 +264,9 @@ TEST_F (Sequencer, SwitchingTheMathEngineHandsHeldKeysOver)
     EXPECT_TRUE (processor.sequencerRunning);
     for (const auto& voice : processor.voices)
         if (voice.active && ! voice.fromSequencer)
+        {
             EXPECT_TRUE (voice.released) << "the keys' own voices fade out";
+        }
 }
 
 TEST_F (Sequencer, ThePitchWheelRetunesSoundingVoicesAtOnce)

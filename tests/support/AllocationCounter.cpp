@@ -115,7 +115,7 @@ bool watchFunctions (const char* libraryFragment, const std::vector<std::string>
         const char* fragment;
         std::string path;
         std::uintptr_t loadAddress = 0;
-    } search { libraryFragment };
+    } search { libraryFragment, {}, 0 };
 
     dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* context) -> int
     {

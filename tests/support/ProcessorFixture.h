@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-// Shortcuts the core tests share: parameters by ID in their own units, and a
-// host's way of writing a raw value straight into a parameter.
+// Shortcuts the tests of a processor share: parameters by ID in their own
+// units, and a host's way of writing a raw value straight into a parameter.
 struct ProcessorFixture : ::testing::Test
 {
     QuillmereAudioProcessor processor;
@@ -18,6 +18,13 @@ struct ProcessorFixture : ::testing::Test
     }
 
     float valueOf (const char* id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
+
+    // The value as stored, which the audio thread reads: unlike valueOf (), no
+    // round trip through the normalised range.
+    float plainValue (const char* id) { return processor.valueTreeState.getRawParameterValue (id)->load(); }
+
+    // The parameter's position in the host's list.
+    int indexOf (const char* id) { return parameter (id).getParameterIndex(); }
 
     void setValue (const char* id, float value)
     {
