@@ -29,7 +29,7 @@ target_sources(Quillmere PRIVATE
     source/core/SavedState.cpp
     source/core/RuntimeParameters.cpp
     source/math/ProcessorMathEngine.cpp
-    source/math/MathDisplay.cpp
+    source/core/PrecomputedPattern.cpp
     source/sound/ProcessBlock.cpp
     source/sound/Sequencer.cpp
     source/sound/Voices.cpp
