@@ -1,4 +1,5 @@
-#include "editor/PluginEditor.h"
+#include "displays/EnvelopeDisplay.h"
+#include "core/PluginProcessor.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +7,6 @@
 
 namespace
 {
-using EnvelopeDisplay = QuillmereAudioProcessorEditor::EnvelopeDisplay;
 using DragTarget = EnvelopeDisplay::DragTarget;
 
 const char* const parameterIds[] = { "attack", "decay", "sustain", "release" };
@@ -77,12 +77,12 @@ struct VoiceMarker
 } // namespace
 
 //==============================================================================
-QuillmereAudioProcessorEditor::EnvelopeDisplay::EnvelopeDisplay (QuillmereAudioProcessor& p) : processor (p)
+EnvelopeDisplay::EnvelopeDisplay (QuillmereAudioProcessor& p) : processor (p)
 {
     setOpaque (false);
 }
 
-QuillmereAudioProcessorEditor::EnvelopeDisplay::~EnvelopeDisplay()
+EnvelopeDisplay::~EnvelopeDisplay()
 {
     // A host would otherwise wait for the end of a gesture that never comes.
     if (draggedParameter != nullptr)
@@ -90,7 +90,7 @@ QuillmereAudioProcessorEditor::EnvelopeDisplay::~EnvelopeDisplay()
 }
 
 //==============================================================================
-EnvelopeDisplay::GraphGeometry QuillmereAudioProcessorEditor::EnvelopeDisplay::createGeometry() const
+EnvelopeDisplay::GraphGeometry EnvelopeDisplay::createGeometry() const
 {
     GraphGeometry g;
     g.bounds = { 0.5f, 0.5f, std::max (static_cast<float> (getWidth()) - 1.0f, 0.0f),
@@ -143,7 +143,7 @@ EnvelopeDisplay::GraphGeometry QuillmereAudioProcessorEditor::EnvelopeDisplay::c
     return g;
 }
 
-EnvelopeDisplay::DragTarget QuillmereAudioProcessorEditor::EnvelopeDisplay::findDragTarget (juce::Point<float> p,
+EnvelopeDisplay::DragTarget EnvelopeDisplay::findDragTarget (juce::Point<float> p,
                                                                                             const GraphGeometry& g) const
 {
     if (g.bounds.getWidth() <= 0.0f || g.bounds.getHeight() <= 0.0f)
@@ -161,7 +161,7 @@ EnvelopeDisplay::DragTarget QuillmereAudioProcessorEditor::EnvelopeDisplay::find
 }
 
 //==============================================================================
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::updateCursorForTarget (DragTarget target)
+void EnvelopeDisplay::updateCursorForTarget (DragTarget target)
 {
     switch (target)
     {
@@ -173,7 +173,7 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::updateCursorForTarget (Drag
     }
 }
 
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseMove (const juce::MouseEvent& event)
+void EnvelopeDisplay::mouseMove (const juce::MouseEvent& event)
 {
     if (activeTarget != DragTarget::none)
         return;
@@ -187,7 +187,7 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseMove (const juce::Mous
     }
 }
 
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseExit (const juce::MouseEvent&)
+void EnvelopeDisplay::mouseExit (const juce::MouseEvent&)
 {
     if (activeTarget != DragTarget::none)
         return;
@@ -197,7 +197,7 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseExit (const juce::Mous
     repaint();
 }
 
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseDown (const juce::MouseEvent& event)
+void EnvelopeDisplay::mouseDown (const juce::MouseEvent& event)
 {
     // A press without a release in between (a lost mouse-up) must not leave
     // the earlier gesture open.
@@ -227,12 +227,12 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseDown (const juce::Mous
     }
 }
 
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseDrag (const juce::MouseEvent& event)
+void EnvelopeDisplay::mouseDrag (const juce::MouseEvent& event)
 {
     updateDraggedParameter (event.position);
 }
 
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseUp (const juce::MouseEvent& event)
+void EnvelopeDisplay::mouseUp (const juce::MouseEvent& event)
 {
     if (draggedParameter != nullptr)
     {
@@ -250,7 +250,7 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseUp (const juce::MouseE
 // Every position is measured against the geometry captured at mouse-down, so
 // the value depends only on the total movement since the press, not on the
 // path or on the graph re-laying itself out while the value changes.
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::updateDraggedParameter (juce::Point<float> p)
+void EnvelopeDisplay::updateDraggedParameter (juce::Point<float> p)
 {
     const auto& g = dragGeometry;
 
@@ -317,7 +317,7 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::updateDraggedParameter (juc
 }
 
 //==============================================================================
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::paint (juce::Graphics& g)
+void EnvelopeDisplay::paint (juce::Graphics& g)
 {
     const auto geometry = createGeometry();
     const auto& bounds = geometry.bounds;
@@ -397,7 +397,7 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::paint (juce::Graphics& g)
     g.drawFittedText ("MASTER AMP", geometry.labelArea.toNearestInt(), juce::Justification::centred, 1);
 }
 
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::drawHandle (juce::Graphics& g, const GraphGeometry& geometry,
+void EnvelopeDisplay::drawHandle (juce::Graphics& g, const GraphGeometry& geometry,
                                                                  juce::Point<float> q, const char* letter,
                                                                  DragTarget target) const
 {
@@ -423,7 +423,7 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::drawHandle (juce::Graphics&
                       juce::Justification::centred, 1);
 }
 
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::drawVoiceMarkers (juce::Graphics& g, const GraphGeometry& geometry) const
+void EnvelopeDisplay::drawVoiceMarkers (juce::Graphics& g, const GraphGeometry& geometry) const
 {
     std::array<VoiceMarker, QuillmereAudioProcessor::numVoices> markers;
     size_t count = 0;

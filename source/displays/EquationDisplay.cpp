@@ -1,13 +1,14 @@
-#include "editor/PluginEditor.h"
+#include "displays/EquationDisplay.h"
+#include "core/PluginProcessor.h"
 
 #include "editor/FormulaTexts.h"
 
 // The equation of the formula that plays now, and its family's four values,
 // read from the parameters at every paint.
 
-QuillmereAudioProcessorEditor::EquationDisplay::EquationDisplay (QuillmereAudioProcessor& p) : processor (p) {}
+EquationDisplay::EquationDisplay (QuillmereAudioProcessor& p) : processor (p) {}
 
-void QuillmereAudioProcessorEditor::EquationDisplay::paint (juce::Graphics& g)
+void EquationDisplay::paint (juce::Graphics& g)
 {
     const auto text = FormulaTexts::getEquationDisplayText (processor.valueTreeState);
 

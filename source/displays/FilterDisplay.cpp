@@ -1,4 +1,5 @@
-#include "editor/PluginEditor.h"
+#include "displays/FilterDisplay.h"
+#include "core/PluginProcessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,14 +35,14 @@ float rawValue (QuillmereAudioProcessor& processor, const char* id, float fallba
 } // namespace
 
 //==============================================================================
-QuillmereAudioProcessorEditor::FilterDisplay::FilterDisplay (QuillmereAudioProcessor& p) : processor (p)
+FilterDisplay::FilterDisplay (QuillmereAudioProcessor& p) : processor (p)
 {
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 }
 
 // A picture of the filter's character in the normalised cutoff space, not its
 // transfer function: a few smooth shapes that read well at any setting.
-float QuillmereAudioProcessorEditor::FilterDisplay::responseHeight (float t, float normalisedCutoff, float resonance,
+float FilterDisplay::responseHeight (float t, float normalisedCutoff, float resonance,
                                                                     int mode, int slope) noexcept
 {
     const auto z = t - normalisedCutoff;
@@ -64,7 +65,7 @@ float QuillmereAudioProcessorEditor::FilterDisplay::responseHeight (float t, flo
 }
 
 // Two decimals in kHz even above 10 kHz, unlike the cutoff knob's read-out.
-juce::String QuillmereAudioProcessorEditor::FilterDisplay::formatCutoff (float hertz)
+juce::String FilterDisplay::formatCutoff (float hertz)
 {
     if (hertz < 1000.0f)
         return juce::String (juce::roundToInt (hertz)) + " Hz";
@@ -72,13 +73,13 @@ juce::String QuillmereAudioProcessorEditor::FilterDisplay::formatCutoff (float h
     return juce::String (static_cast<double> (hertz) / 1000.0, 2) + " kHz";
 }
 
-juce::String QuillmereAudioProcessorEditor::FilterDisplay::readoutText (float cutoffHertz, float resonance)
+juce::String FilterDisplay::readoutText (float cutoffHertz, float resonance)
 {
     return "CUTOFF  " + formatCutoff (cutoffHertz) + "    RESONANCE  " + juce::String (juce::roundToInt (resonance * 100.0f)) + "%";
 }
 
 //==============================================================================
-void QuillmereAudioProcessorEditor::FilterDisplay::mouseDown (const juce::MouseEvent& event)
+void FilterDisplay::mouseDown (const juce::MouseEvent& event)
 {
     dragging = true;
 
@@ -89,12 +90,12 @@ void QuillmereAudioProcessorEditor::FilterDisplay::mouseDown (const juce::MouseE
     updateFromMouse (event.position);
 }
 
-void QuillmereAudioProcessorEditor::FilterDisplay::mouseDrag (const juce::MouseEvent& event)
+void FilterDisplay::mouseDrag (const juce::MouseEvent& event)
 {
     updateFromMouse (event.position);
 }
 
-void QuillmereAudioProcessorEditor::FilterDisplay::mouseUp (const juce::MouseEvent&)
+void FilterDisplay::mouseUp (const juce::MouseEvent&)
 {
     for (auto* id : { "filterCutoff", "filterResonance" })
         if (auto* parameter = processor.valueTreeState.getParameter (id))
@@ -104,7 +105,7 @@ void QuillmereAudioProcessorEditor::FilterDisplay::mouseUp (const juce::MouseEve
     repaint();
 }
 
-void QuillmereAudioProcessorEditor::FilterDisplay::updateFromMouse (juce::Point<float> p)
+void FilterDisplay::updateFromMouse (juce::Point<float> p)
 {
     const auto plot = plotArea (*this);
 
@@ -128,7 +129,7 @@ void QuillmereAudioProcessorEditor::FilterDisplay::updateFromMouse (juce::Point<
 }
 
 //==============================================================================
-void QuillmereAudioProcessorEditor::FilterDisplay::paint (juce::Graphics& g)
+void FilterDisplay::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());

@@ -1,4 +1,4 @@
-#include "editor/PluginEditor.h"
+#include "displays/Knob.h"
 
 #include <cmath>
 
@@ -28,7 +28,7 @@ juce::String signedForm (double value, const char* suffix)
 } // namespace
 
 //==============================================================================
-QuillmereAudioProcessorEditor::Knob::Knob (const juce::String& captionText, juce::Colour accent, ValueKind valueKind)
+Knob::Knob (const juce::String& captionText, juce::Colour accent, ValueKind valueKind)
     : caption (captionText), accentColour (accent), kind (valueKind)
 {
     // The slider only takes the mouse; the dial is painted by the knob itself.
@@ -63,10 +63,10 @@ QuillmereAudioProcessorEditor::Knob::Knob (const juce::String& captionText, juce
     valueLabel.setText (formatValue (slider.getValue()), juce::dontSendNotification);
 }
 
-QuillmereAudioProcessorEditor::Knob::~Knob() = default;
+Knob::~Knob() = default;
 
 //==============================================================================
-juce::String QuillmereAudioProcessorEditor::Knob::formatValue (double value) const
+juce::String Knob::formatValue (double value) const
 {
     switch (kind)
     {
@@ -92,13 +92,14 @@ juce::String QuillmereAudioProcessorEditor::Knob::formatValue (double value) con
         case ValueKind::semitones:  return signedForm (value, " st");
         case ValueKind::integer:    return juce::String (juce::roundToInt (value));
         case ValueKind::multiplier: return juce::String (value, 2) + "x";
+        case ValueKind::none:       break;
     }
 
     return juce::String (value, 2);
 }
 
 //==============================================================================
-void QuillmereAudioProcessorEditor::Knob::resized()
+void Knob::resized()
 {
     const auto w = getWidth();
     const auto h = getHeight();
@@ -119,7 +120,7 @@ void QuillmereAudioProcessorEditor::Knob::resized()
     slider.setBounds (w / 2 - side / 2, captionHeight + middle / 2 - side / 2, side, side);
 }
 
-void QuillmereAudioProcessorEditor::Knob::paint (juce::Graphics& g)
+void Knob::paint (juce::Graphics& g)
 {
     const auto p = static_cast<float> (juce::jlimit (0.0, 1.0, slider.valueToProportionOfLength (slider.getValue())));
     const auto enabled = isEnabled();

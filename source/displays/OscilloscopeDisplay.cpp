@@ -1,4 +1,4 @@
-#include "editor/PluginEditor.h"
+#include "displays/OscilloscopeDisplay.h"
 
 #include "editor/FormulaTexts.h"
 
@@ -94,7 +94,7 @@ void drawCell (juce::Graphics& g, juce::Rectangle<float> cell, const juce::Strin
 }
 } // namespace
 
-QuillmereAudioProcessorEditor::OscilloscopeDisplay::OscilloscopeDisplay (QuillmereAudioProcessor& p)
+OscilloscopeDisplay::OscilloscopeDisplay (QuillmereAudioProcessor& p)
     : snapshot (p.getMathDisplaySnapshot()), processor (p)
 {
     // The scope page's knobs and combos sit beside the screen; the view
@@ -102,7 +102,7 @@ QuillmereAudioProcessorEditor::OscilloscopeDisplay::OscilloscopeDisplay (Quillme
     setInterceptsMouseClicks (false, false);
 }
 
-void QuillmereAudioProcessorEditor::OscilloscopeDisplay::paint (juce::Graphics& g)
+void OscilloscopeDisplay::paint (juce::Graphics& g)
 {
     static const std::array<int, 5> trailLengths { 4, 8, 16, 32, 64 };
     static const std::array<const char*, 5> trailNames { "4 POINTS", "8 POINTS", "16 POINTS", "32 POINTS", "64 POINTS" };

@@ -1,4 +1,5 @@
-#include "editor/PluginEditor.h"
+#include "displays/SineDisplay.h"
+#include "core/PluginProcessor.h"
 #include "sound/OscillatorIntervals.h"
 
 #include <array>
@@ -36,9 +37,9 @@ juce::Colour withClampedAlpha (juce::Colour colour, float alpha)
 }
 } // namespace
 
-QuillmereAudioProcessorEditor::SineDisplay::SineDisplay (QuillmereAudioProcessor& p) : processor (p) {}
+SineDisplay::SineDisplay (QuillmereAudioProcessor& p) : processor (p) {}
 
-void QuillmereAudioProcessorEditor::SineDisplay::paint (juce::Graphics& g)
+void SineDisplay::paint (juce::Graphics& g)
 {
     const auto& state = processor.valueTreeState;
 

@@ -253,7 +253,7 @@ QuillmereAudioProcessorEditor::QuillmereAudioProcessorEditor (QuillmereAudioProc
 
     applyOscillator2Enablement();
 
-    aboutOverlay = std::make_unique<AboutOverlay> (*this);
+    aboutOverlay = std::make_unique<AboutOverlay>();
     addChildComponent (*aboutOverlay);
     aboutOverlay->setAlwaysOnTop (true);
 

@@ -1,4 +1,4 @@
-#include "editor/PluginEditor.h"
+#include "editor/AboutOverlay.h"
 
 namespace
 {
@@ -8,37 +8,33 @@ constexpr int cardHeight = 360;
 const char* const versionString = "1.0.1";
 } // namespace
 
-QuillmereAudioProcessorEditor::AboutOverlay::AboutOverlay (QuillmereAudioProcessorEditor& e) : editor (e)
+AboutOverlay::AboutOverlay()
 {
     closeButton.setComponentID ("secondary-action");
     closeButton.setLookAndFeel (&buttonLookAndFeel.getObject());
 
     // Closing only hides the card; the editor keeps the same instance for the
     // next ABOUT.
-    closeButton.onClick = [this]
-    {
-        if (editor.aboutOverlay != nullptr)
-            editor.aboutOverlay->setVisible (false);
-    };
+    closeButton.onClick = [this] { setVisible (false); };
 
     addAndMakeVisible (closeButton);
     setAlwaysOnTop (true);
 }
 
-QuillmereAudioProcessorEditor::AboutOverlay::~AboutOverlay()
+AboutOverlay::~AboutOverlay()
 {
     // The editor clears the look-and-feel of its direct children only.
     closeButton.setLookAndFeel (nullptr);
 }
 
-void QuillmereAudioProcessorEditor::AboutOverlay::resized()
+void AboutOverlay::resized()
 {
     // Integer division, truncating: at odd sizes the card keeps its half
     // pixel but the button lands on a whole one.
     closeButton.setBounds ((getWidth() - cardWidth) / 2 + 256, (getHeight() - cardHeight) / 2 + 302, 108, 28);
 }
 
-void QuillmereAudioProcessorEditor::AboutOverlay::paint (juce::Graphics& g)
+void AboutOverlay::paint (juce::Graphics& g)
 {
     const auto x0 = static_cast<float> (getWidth() - cardWidth) * 0.5f;
     const auto y0 = static_cast<float> (getHeight() - cardHeight) * 0.5f;

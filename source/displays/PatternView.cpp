@@ -1,4 +1,5 @@
-#include "editor/PluginEditor.h"
+#include "displays/PatternView.h"
+
 #include "export/MidiExport.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 // gate/velocity strip, the step notes, and the export button from which the
 // pattern is dragged out as a MIDI file. Everything drawn comes from one
 // snapshot taken at the start of the paint.
-
-using MathDisplay = QuillmereAudioProcessorEditor::MathDisplay;
 
 namespace
 {
@@ -72,7 +71,7 @@ Layout computeLayout (juce::Rectangle<float> bounds)
     return l;
 }
 
-juce::Point<float> curvePoint (const Layout& l, const MathDisplay::Snapshot& snapshot, int index)
+juce::Point<float> curvePoint (const Layout& l, const PatternView::Snapshot& snapshot, int index)
 {
     const float value = juce::jlimit (-1.0f, 1.0f, finiteOr (snapshot.curveValues[static_cast<size_t> (index)], 0.0f));
     return { l.curve.getX() + static_cast<float> (index) * l.curve.getWidth() / 127.0f,
@@ -96,7 +95,7 @@ void drawCurveGrid (juce::Graphics& g, juce::Rectangle<float> area)
     }
 }
 
-void drawCurve (juce::Graphics& g, const Layout& l, const MathDisplay::Snapshot& snapshot)
+void drawCurve (juce::Graphics& g, const Layout& l, const PatternView::Snapshot& snapshot)
 {
     juce::Path path;
     for (int i = 0; i < QuillmereAudioProcessor::displayCurvePoints; ++i)
@@ -116,7 +115,7 @@ void drawCurve (juce::Graphics& g, const Layout& l, const MathDisplay::Snapshot&
     g.strokePath (path, juce::PathStrokeType (2.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void drawGateStrip (juce::Graphics& g, const Layout& l, const MathDisplay::Snapshot& snapshot)
+void drawGateStrip (juce::Graphics& g, const Layout& l, const PatternView::Snapshot& snapshot)
 {
     const float barWidth = std::max (1.0f, 1.7f * l.strip.getWidth() / 128.0f);
 
@@ -137,7 +136,7 @@ void drawGateStrip (juce::Graphics& g, const Layout& l, const MathDisplay::Snaps
     }
 }
 
-void drawPlayhead (juce::Graphics& g, const Layout& l, const MathDisplay::Snapshot& snapshot)
+void drawPlayhead (juce::Graphics& g, const Layout& l, const PatternView::Snapshot& snapshot)
 {
     if (snapshot.playheadCurveIndex < 0)
         return;
@@ -149,7 +148,7 @@ void drawPlayhead (juce::Graphics& g, const Layout& l, const MathDisplay::Snapsh
     g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre (centre));
 }
 
-void drawStepGrid (juce::Graphics& g, juce::Rectangle<float> area, const MathDisplay::Snapshot& snapshot)
+void drawStepGrid (juce::Graphics& g, juce::Rectangle<float> area, const PatternView::Snapshot& snapshot)
 {
     const int n = juce::jlimit (1, QuillmereAudioProcessor::maximumDisplaySteps, snapshot.stepCount);
     const int widest = std::max (8, juce::roundToInt (area.getWidth() / 24.0f));
@@ -202,7 +201,7 @@ void drawDocumentIcon (juce::Graphics& g, juce::Rectangle<float> button)
 } // namespace
 
 //==============================================================================
-MathDisplay::MathDisplay (QuillmereAudioProcessor& p) : processor (p)
+PatternView::PatternView (QuillmereAudioProcessor& p) : processor (p)
 {
     startFileDrag = [this] (const juce::StringArray& files, std::function<void()> onFinished)
     {
@@ -221,12 +220,12 @@ MathDisplay::MathDisplay (QuillmereAudioProcessor& p) : processor (p)
     MidiExport::removeStaleExports (getMidiExportDirectory(), juce::Time::currentTimeMillis());
 }
 
-juce::Rectangle<float> MathDisplay::getExportButtonBounds() const noexcept
+juce::Rectangle<float> PatternView::getExportButtonBounds() const noexcept
 {
     return { static_cast<float> (getWidth()) - 112.0f, static_cast<float> (getHeight()) - 41.0f, 102.0f, 25.0f };
 }
 
-juce::String MathDisplay::getExportButtonText (const Snapshot& snapshot, bool isDragging)
+juce::String PatternView::getExportButtonText (const Snapshot& snapshot, bool isDragging)
 {
     if (! snapshot.complete)
         return "PREPARING";
@@ -235,7 +234,7 @@ juce::String MathDisplay::getExportButtonText (const Snapshot& snapshot, bool is
     return isDragging ? "DROP IN DAW" : "DRAG ME";
 }
 
-void MathDisplay::paint (juce::Graphics& g)
+void PatternView::paint (juce::Graphics& g)
 {
     const auto snapshot = processor.getMathDisplaySnapshot();
     const auto l = computeLayout (getLocalBounds().toFloat());
@@ -306,12 +305,12 @@ void MathDisplay::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-void MathDisplay::repaintExportButton()
+void PatternView::repaintExportButton()
 {
     repaint (getExportButtonBounds().expanded (3.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds()));
 }
 
-void MathDisplay::mouseMove (const juce::MouseEvent& e)
+void PatternView::mouseMove (const juce::MouseEvent& e)
 {
     const bool over = getExportButtonBounds().contains (e.position);
     if (over == hovered)
@@ -322,21 +321,21 @@ void MathDisplay::mouseMove (const juce::MouseEvent& e)
     repaintExportButton();
 }
 
-void MathDisplay::mouseExit (const juce::MouseEvent&)
+void PatternView::mouseExit (const juce::MouseEvent&)
 {
     hovered = false;
     setMouseCursor (juce::MouseCursor::NormalCursor);
     repaintExportButton();
 }
 
-void MathDisplay::mouseDown (const juce::MouseEvent& e)
+void PatternView::mouseDown (const juce::MouseEvent& e)
 {
     pressPosition = e.position;
     armed = getExportButtonBounds().contains (e.position) && MidiExport::canExport (processor.getMathDisplaySnapshot());
     repaintExportButton();
 }
 
-void MathDisplay::mouseDrag (const juce::MouseEvent& e)
+void PatternView::mouseDrag (const juce::MouseEvent& e)
 {
     if (! armed || dragging)
         return;
@@ -348,13 +347,13 @@ void MathDisplay::mouseDrag (const juce::MouseEvent& e)
     repaintExportButton();
 }
 
-void MathDisplay::mouseUp (const juce::MouseEvent&)
+void PatternView::mouseUp (const juce::MouseEvent&)
 {
     armed = false;
     repaintExportButton();
 }
 
-void MathDisplay::startExportDrag()
+void PatternView::startExportDrag()
 {
     armed = false;
     dragging = false;
@@ -365,7 +364,7 @@ void MathDisplay::startExportDrag()
 
     // The drag can outlive the view (the editor may close while the user is
     // still dragging), so the callback holds only a weak reference.
-    juce::Component::SafePointer<MathDisplay> view (this);
+    juce::Component::SafePointer<PatternView> view (this);
     auto onFinished = [view]
     {
         if (auto* v = view.getComponent())
@@ -385,4 +384,14 @@ void MathDisplay::startExportDrag()
         dragging = false;
         file.deleteFile();
     }
+}
+
+juce::File PatternView::createMidiExportFile (const Snapshot& snapshot) const
+{
+    return MidiExport::writeExportFile (snapshot, getMidiExportDirectory());
+}
+
+juce::File PatternView::getMidiExportDirectory()
+{
+    return MidiExport::getExportDirectory();
 }
