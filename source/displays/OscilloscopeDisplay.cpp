@@ -1,31 +1,23 @@
 #include "displays/OscilloscopeDisplay.h"
 
+#include "displays/DisplayParameters.h"
 #include "editor/FormulaTexts.h"
 
 #include <array>
 #include <cmath>
 
-// The math scope: a round phosphor screen plotting each played step's scope
-// coordinate, with a fading trail of the latest steps and a head-up display.
-// The editor's timer fills the trail and the stored snapshot; painting only
-// reads them, and the scope parameters, whose host-facing names describe what
-// they control here rather than what a signal oscilloscope would do.
+// The math scope. The timer's ticks fill the trail and the stored snapshot;
+// painting only reads them, and the scope parameters, whose host-facing names
+// describe what they control here rather than what a signal oscilloscope
+// would do.
 
 namespace
 {
 const juce::Colour phosphorGreen (0xff84ff8c);
 
-float readRaw (const juce::AudioProcessorValueTreeState& state, const char* id, float fallback)
-{
-    if (const auto* raw = state.getRawParameterValue (id))
-    {
-        const float value = raw->load();
-        if (std::isfinite (value))
-            return value;
-    }
-
-    return fallback;
-}
+// The number of newest steps each "trail length" item shows.
+constexpr std::array<int, 5> trailLengths { 4, 8, 16, 32, 64 };
+static_assert (trailLengths.size() == ParameterChoices::trailLengths.size());
 
 // withAlpha asserts on alphas outside 0..1 although it clamps them itself;
 // clamping first keeps debug builds quiet and gives the same colour.
@@ -95,30 +87,86 @@ void drawCell (juce::Graphics& g, juce::Rectangle<float> cell, const juce::Strin
 } // namespace
 
 OscilloscopeDisplay::OscilloscopeDisplay (QuillmereAudioProcessor& p)
-    : snapshot (p.getMathDisplaySnapshot()), processor (p)
+    : processor (p), snapshot (p.getMathDisplaySnapshot())
 {
     // The scope page's knobs and combos sit beside the screen; the view
     // itself is only a picture and must never swallow their clicks.
     setInterceptsMouseClicks (false, false);
 }
 
+//==============================================================================
+void OscilloscopeDisplay::followProcessor()
+{
+    if (! readParameterValue<ParameterIndex::scopeEnabled> (processor.valueTreeState))
+    {
+        clearTrail();
+        repaint();
+        return;
+    }
+
+    if (readParameterValue<ParameterIndex::scopeFreeze> (processor.valueTreeState))
+        return;
+
+    followSnapshot (processor.getMathDisplaySnapshot());
+}
+
+void OscilloscopeDisplay::followSnapshot (const Snapshot& next)
+{
+    std::uint64_t signature = 1469598103934665603ull;
+    const auto fold = [&signature] (std::uint64_t value) { signature ^= value + 0x9e3779b97f4a7c15ull + (signature << 6) + (signature >> 2); };
+    fold (next.version);
+    for (const int field : { next.family, next.formula, next.stepCount, next.rootNote })
+        fold (static_cast<std::uint64_t> (static_cast<std::int64_t> (field)));
+
+    showSnapshot (next);
+
+    if (signature == trailSignature)
+    {
+        if (next.liveStep >= 0 && next.liveStep != lastTrailStep)
+            addPoint ({ next.liveStep, next.liveNote, next.liveX, next.liveY, true });
+    }
+    else
+    {
+        clearTrail();
+        trail.fill ({});
+        trailSignature = signature;
+    }
+
+    repaint();
+}
+
+void OscilloscopeDisplay::addPoint (const TrailPoint& point)
+{
+    trailHead = (trailHead + 1) % trailCapacity;
+    trail[static_cast<size_t> (trailHead)] = point;
+    trailCount = std::min (trailCount + 1, trailCapacity);
+    lastTrailStep = point.step;
+}
+
+void OscilloscopeDisplay::clearTrail() noexcept
+{
+    trailHead = -1;
+    trailCount = 0;
+    lastTrailStep = -1;
+}
+
+void OscilloscopeDisplay::showSnapshot (const Snapshot& next)
+{
+    snapshot = next;
+}
+
 void OscilloscopeDisplay::paint (juce::Graphics& g)
 {
-    static const std::array<int, 5> trailLengths { 4, 8, 16, 32, 64 };
-    static const std::array<const char*, 5> trailNames { "4 POINTS", "8 POINTS", "16 POINTS", "32 POINTS", "64 POINTS" };
-    static const std::array<const char*, 3> styleNames { "LINE", "COMET", "DOTS" };
-    static const std::array<const char*, 5> scopeFamilyNames { "WAVES", "GEOMETRY", "SEQUENCES", "CHAOS", "BITWISE" };
-
+    using P = ParameterIndex;
     const auto& state = processor.valueTreeState;
-    const bool enabled = readRaw (state, "scopeEnabled", 1.0f) >= 0.5f;
-    const bool live = readRaw (state, "scopeFreeze", 0.0f) < 0.5f;
-    const int noteFormat = juce::jlimit (0, 3, juce::roundToInt (readRaw (state, "scopeChannel", 0.0f)));
-    const int lengthIndex = juce::jlimit (0, 4, juce::roundToInt (readRaw (state, "scopeTimebase", 2.0f)));
-    const int style = juce::jlimit (0, 2, juce::roundToInt (readRaw (state, "scopeTriggerMode", 1.0f)));
-    const float gainValue = readRaw (state, "scopeGain", 1.0f);
-    const float gain = gainValue < 0.5f ? 0.5f : std::min (gainValue, 4.0f);
-    const float persistence = juce::jlimit (0.0f, 1.0f, readRaw (state, "scopePersistence", 0.72f));
-    const float pointSize = readRaw (state, "scopeTriggerLevel", 0.35f);
+    const bool enabled = readParameterValue<P::scopeEnabled> (state);
+    const bool live = ! readParameterValue<P::scopeFreeze> (state);
+    const int noteFormat = readParameterValue<P::scopeChannel> (state);
+    const int lengthIndex = readParameterValue<P::scopeTimebase> (state);
+    const int style = readParameterValue<P::scopeTriggerMode> (state);
+    const float gain = readParameterWithinRange<P::scopeGain> (state);
+    const float persistence = readParameterWithinRange<P::scopePersistence> (state);
+    const float pointSize = readParameterWithinRange<P::scopeTriggerLevel> (state);
 
     // Until the timer has copied a pattern in, the processor's own copy
     // stands in, so a freshly opened scope already names its formula.
@@ -289,7 +337,7 @@ void OscilloscopeDisplay::paint (juce::Graphics& g)
         if (enabled && shown.liveNote >= 0)
         {
             const auto position = toScreen (shown.liveX, shown.liveY);
-            const float d = pointSize < 0.0f ? 5.0f : 5.0f + 5.0f * std::min (pointSize, 1.0f);
+            const float d = 5.0f + 5.0f * pointSize;
 
             g.setColour (juce::Colour (0x0b84ff8c));
             fillCircle (g, position, 5.2f * d);
@@ -335,7 +383,7 @@ void OscilloscopeDisplay::paint (juce::Graphics& g)
     {
         const auto& names = FormulaTexts::getFormulaNamesForFamily (family);
         const auto formulaName = names.isEmpty() ? juce::String() : names[juce::jlimit (0, names.size() - 1, shown.formula)];
-        plane = juce::String (scopeFamilyNames[static_cast<size_t> (family)]) + " / " + formulaName.toUpperCase();
+        plane = upperCaseChoice (P::mathFamily, family) + " / " + formulaName.toUpperCase();
     }
 
     auto active = noteReadOut (shown.liveNote, noteFormat);
@@ -343,8 +391,8 @@ void OscilloscopeDisplay::paint (juce::Graphics& g)
         active << "  HOLD";
 
     drawCell (g, { 28.0f, 25.0f, leftWidth, 22.0f }, "PLANE", plane);
-    drawCell (g, { rightX, 25.0f, rightWidth, 22.0f }, "TRAIL", trailNames[static_cast<size_t> (lengthIndex)]);
-    drawCell (g, { 28.0f, 49.0f, leftWidth, 22.0f }, "STYLE", styleNames[static_cast<size_t> (style)]);
+    drawCell (g, { rightX, 25.0f, rightWidth, 22.0f }, "TRAIL", upperCaseChoice (P::scopeTimebase, lengthIndex));
+    drawCell (g, { 28.0f, 49.0f, leftWidth, 22.0f }, "STYLE", upperCaseChoice (P::scopeTriggerMode, style));
     drawCell (g, { rightX, 49.0f, rightWidth, 22.0f }, "ACTIVE", active);
 
     g.setFont (juce::Font (8.2f));

@@ -75,7 +75,6 @@ private:
     void handleActiveFormulaChange();
     void applyOscillator2Enablement();
     void applyEnablementRules();
-    void feedScopeTrail();
     void updateStatusLine();
     void placeInContent (juce::Component&, juce::Rectangle<int> bounds, float scale, float offsetX, float offsetY);
     void layoutPageControls();
