@@ -1,5 +1,7 @@
 #include "displays/EnvelopeDisplay.h"
+
 #include "core/PluginProcessor.h"
+#include "displays/DisplayParameters.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +11,9 @@ namespace
 {
 using DragTarget = EnvelopeDisplay::DragTarget;
 
-const char* const parameterIds[] = { "attack", "decay", "sustain", "release" };
+// The parameter each drag target edits, in DragTarget order from attack on.
+constexpr ParameterIndex stageParameters[] = { ParameterIndex::attack, ParameterIndex::decay,
+                                               ParameterIndex::sustain, ParameterIndex::release };
 
 constexpr float sustainWeight = 1.15f;  // the sustain stage's fixed share
 constexpr float handleGrabDistance = 15.0f;
@@ -28,10 +32,10 @@ float timeForWeight (float weight) noexcept
     return (std::exp (std::max (weight, 0.18f) - 0.18f) - 1.0f) / 1.8f;
 }
 
-const char* parameterIdFor (DragTarget target) noexcept
+juce::RangedAudioParameter* parameterFor (const juce::AudioProcessorValueTreeState& state, DragTarget target)
 {
     const auto index = static_cast<int> (target) - 1;
-    return index >= 0 && index < 4 ? parameterIds[index] : nullptr;
+    return index >= 0 && index < 4 ? &parameterObject (state, stageParameters[index]) : nullptr;
 }
 
 float segmentDistance (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b) noexcept
@@ -107,17 +111,11 @@ EnvelopeDisplay::GraphGeometry EnvelopeDisplay::createGeometry() const
     g.labelArea = { 18.5f, 15.5f + areaHeight - labelHeight + 5.0f, areaWidth, labelHeight };
     g.graph = { 18.5f, 15.5f, areaWidth, aboveLabel - std::min (aboveLabel, 3.0f) };
 
-    auto read = [this] (const char* id, float fallback, float lo, float hi)
-    {
-        const auto* raw = processor.valueTreeState.getRawParameterValue (id);
-        const auto value = raw != nullptr ? raw->load() : fallback;
-        return juce::jlimit (lo, hi, std::isfinite (value) ? value : fallback);
-    };
-
-    g.attack = read ("attack", 0.01f, 0.001f, 5.0f);
-    g.decay = read ("decay", 0.35f, 0.01f, 5.0f);
-    g.sustain = read ("sustain", 0.68f, 0.0f, 1.0f);
-    g.release = read ("release", 0.45f, 0.02f, 10.0f);
+    const auto& state = processor.valueTreeState;
+    g.attack = readParameterWithinRange<ParameterIndex::attack> (state);
+    g.decay = readParameterWithinRange<ParameterIndex::decay> (state);
+    g.sustain = readParameterWithinRange<ParameterIndex::sustain> (state);
+    g.release = readParameterWithinRange<ParameterIndex::release> (state);
 
     const auto wa = stageWeight (g.attack);
     const auto wd = stageWeight (g.decay);
@@ -208,7 +206,7 @@ void EnvelopeDisplay::mouseDown (const juce::MouseEvent& event)
     const auto target = findDragTarget (event.position, geometry);
     activeTarget = hoverTarget = target;
 
-    auto* parameter = target != DragTarget::none ? processor.valueTreeState.getParameter (parameterIdFor (target)) : nullptr;
+    auto* parameter = parameterFor (processor.valueTreeState, target);
 
     if (parameter != nullptr)
     {

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/ParameterTable.h"
+
 class QuillmereAudioProcessor;
 
 // The amplitude envelope, editable by dragging its handles and segments.
@@ -16,7 +18,10 @@ public:
     struct GraphGeometry
     {
         juce::Rectangle<float> bounds, graph, labelArea;
-        float attack = 0.01f, decay = 0.35f, sustain = 0.68f, release = 0.45f;
+        float attack = specOf (ParameterIndex::attack).defaultValue;
+        float decay = specOf (ParameterIndex::decay).defaultValue;
+        float sustain = specOf (ParameterIndex::sustain).defaultValue;
+        float release = specOf (ParameterIndex::release).defaultValue;
         float startX = 0.0f, attackX = 0.0f, decayX = 0.0f, sustainEndX = 0.0f, endX = 0.0f;
         float bottomY = 0.0f, topY = 0.0f, sustainY = 0.0f;
         juce::Point<float> start, peak, decayEnd, sustainEnd, end;

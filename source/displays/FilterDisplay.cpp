@@ -1,4 +1,6 @@
 #include "displays/FilterDisplay.h"
+
+#include "core/ParameterAccess.h"
 #include "core/PluginProcessor.h"
 
 #include <algorithm>
@@ -14,6 +16,9 @@ constexpr float resonanceTravel = 0.76f;
 constexpr float responseCeiling = 1.2f;
 constexpr int curvePoints = 320;
 
+// A drag moves the cutoff and the resonance together, as one gesture each.
+constexpr ParameterIndex draggedParameters[] = { ParameterIndex::filterCutoff, ParameterIndex::filterResonance };
+
 struct PlotArea
 {
     float width, height;
@@ -25,12 +30,6 @@ PlotArea plotArea (const juce::Component& c) noexcept
 {
     return { std::max (static_cast<float> (c.getWidth()) - 80.0f, 0.0f),
              std::max (static_cast<float> (c.getHeight()) - 108.0f, 0.0f) };
-}
-
-float rawValue (QuillmereAudioProcessor& processor, const char* id, float fallback)
-{
-    const auto* raw = processor.valueTreeState.getRawParameterValue (id);
-    return raw != nullptr ? raw->load() : fallback;
 }
 } // namespace
 
@@ -83,9 +82,8 @@ void FilterDisplay::mouseDown (const juce::MouseEvent& event)
 {
     dragging = true;
 
-    for (auto* id : { "filterCutoff", "filterResonance" })
-        if (auto* parameter = processor.valueTreeState.getParameter (id))
-            parameter->beginChangeGesture();
+    for (const auto index : draggedParameters)
+        parameterObject (processor.valueTreeState, index).beginChangeGesture();
 
     updateFromMouse (event.position);
 }
@@ -97,9 +95,8 @@ void FilterDisplay::mouseDrag (const juce::MouseEvent& event)
 
 void FilterDisplay::mouseUp (const juce::MouseEvent&)
 {
-    for (auto* id : { "filterCutoff", "filterResonance" })
-        if (auto* parameter = processor.valueTreeState.getParameter (id))
-            parameter->endChangeGesture();
+    for (const auto index : draggedParameters)
+        parameterObject (processor.valueTreeState, index).endChangeGesture();
 
     dragging = false;
     repaint();
@@ -118,11 +115,8 @@ void FilterDisplay::updateFromMouse (juce::Point<float> p)
         // frequency follows the cutoff control's own skew.
         const auto cutoff = juce::jlimit (0.0f, 1.0f, (p.x - plotLeft) / plot.width);
 
-        if (auto* parameter = processor.valueTreeState.getParameter ("filterCutoff"))
-            parameter->setValueNotifyingHost (cutoff);
-
-        if (auto* parameter = processor.valueTreeState.getParameter ("filterResonance"))
-            parameter->setValueNotifyingHost (resonance);
+        parameterObject (processor.valueTreeState, ParameterIndex::filterCutoff).setValueNotifyingHost (cutoff);
+        parameterObject (processor.valueTreeState, ParameterIndex::filterResonance).setValueNotifyingHost (resonance);
     }
 
     repaint();
@@ -136,12 +130,13 @@ void FilterDisplay::paint (juce::Graphics& g)
     const auto plot = plotArea (*this);
     const juce::Rectangle<float> panel (12.0f, 12.0f, std::max (w - 24.0f, 0.0f), std::max (h - 24.0f, 0.0f));
 
-    const auto cutoff = rawValue (processor, "filterCutoff", 7600.0f);
-    const auto resonance = rawValue (processor, "filterResonance", 0.12f);
-    const auto mode = juce::roundToInt (rawValue (processor, "filterMode", 0.0f));
-    const auto slope = juce::roundToInt (rawValue (processor, "filterSlope", 1.0f));
-    const auto* cutoffParameter = processor.valueTreeState.getParameter ("filterCutoff");
-    const auto c = cutoffParameter != nullptr ? cutoffParameter->getValue() : 0.5f;
+    using P = ParameterIndex;
+    const auto& state = processor.valueTreeState;
+    const auto cutoff = readParameterValue<P::filterCutoff> (state);
+    const auto resonance = readParameterValue<P::filterResonance> (state);
+    const auto mode = readParameterValue<P::filterMode> (state);
+    const auto slope = readParameterValue<P::filterSlope> (state);
+    const auto c = parameterObject (state, P::filterCutoff).getValue();
 
     juce::ColourGradient panelFill (juce::Colour (0xff0a0e17u), 12.0f, 12.0f, juce::Colour (0xff120b17u), w - 12.0f, h - 12.0f, false);
     panelFill.addColour (0.5, juce::Colour (0xff0c121du));

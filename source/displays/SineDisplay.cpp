@@ -1,5 +1,7 @@
 #include "displays/SineDisplay.h"
+
 #include "core/PluginProcessor.h"
+#include "displays/DisplayParameters.h"
 #include "sound/OscillatorIntervals.h"
 
 #include <array>
@@ -15,20 +17,6 @@ constexpr float plotLeft = 54.0f;
 constexpr float plotTop = 66.0f;
 constexpr int tracePoints = 320;
 
-// A missing parameter and a value a host stored as NaN or infinity both fall
-// back to the parameter's picture default.
-float readRaw (const juce::AudioProcessorValueTreeState& state, const char* id, float fallback)
-{
-    if (const auto* raw = state.getRawParameterValue (id))
-    {
-        const float value = raw->load();
-        if (std::isfinite (value))
-            return value;
-    }
-
-    return fallback;
-}
-
 // withAlpha asserts on alphas outside 0..1; its own clamping is the wanted
 // behaviour, so the value is clamped before it gets there.
 juce::Colour withClampedAlpha (juce::Colour colour, float alpha)
@@ -41,12 +29,13 @@ SineDisplay::SineDisplay (QuillmereAudioProcessor& p) : processor (p) {}
 
 void SineDisplay::paint (juce::Graphics& g)
 {
+    using P = ParameterIndex;
     const auto& state = processor.valueTreeState;
 
-    const bool osc2On = readRaw (state, "osc2Enabled", 0.0f) >= 0.5f;
-    const float balance = juce::jlimit (0.0f, 1.0f, readRaw (state, "oscBalance", 0.3f));
-    const float detune = readRaw (state, "osc2Detune", 0.0f);
-    const int interval = juce::jlimit (0, 6, juce::roundToInt (readRaw (state, "osc2Interval", 2.0f)));
+    const bool osc2On = readParameterValue<P::osc2Enabled> (state);
+    const float balance = readParameterWithinRange<P::oscBalance> (state);
+    const float detune = readParameterValue<P::osc2Detune> (state);
+    const int interval = readParameterValue<P::osc2Interval> (state);
     const auto semitones = static_cast<float> (oscillator2SemitoneOffsets[static_cast<size_t> (interval)]);
     const float ratio = std::exp2 (detune / 1200.0f + semitones / 12.0f);
     const float mix1 = osc2On ? 1.0f - balance : 1.0f;
