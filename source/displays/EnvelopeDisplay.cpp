@@ -2,6 +2,7 @@
 
 #include "core/PluginProcessor.h"
 #include "displays/DisplayParameters.h"
+#include "editor/Palette.h"
 
 #include <algorithm>
 #include <array>
@@ -325,24 +326,24 @@ void EnvelopeDisplay::paint (juce::Graphics& g)
 
     auto accent = [this] (juce::uint8 alpha) { return accentColour.withAlpha (alpha); };
 
-    g.setColour (juce::Colour (0x61000000u));
+    g.setColour (Palette::Envelope::shadow);
     g.fillRoundedRectangle (bounds.translated (0.0f, 2.0f), 11.0f);
 
-    juce::ColourGradient body (accent (0x17), bounds.getTopLeft(), juce::Colour (0xf7090c12u), bounds.getBottomRight(), false);
-    body.addColour (0.48, juce::Colour (0xf20c0f16u));
+    juce::ColourGradient body (accent (0x17), bounds.getTopLeft(), Palette::Envelope::bodyBottomRight, bounds.getBottomRight(), false);
+    body.addColour (0.48, Palette::Envelope::bodyMiddle);
     g.setGradientFill (body);
     g.fillRoundedRectangle (bounds, 11.0f);
 
     g.setColour (accent (0x3d));
     g.drawRoundedRectangle (bounds.reduced (0.5f), 11.0f, 1.1f);
-    g.setColour (juce::Colour (0x0dffffffu));
+    g.setColour (Palette::Envelope::innerRim);
     g.drawRoundedRectangle (bounds.reduced (2.0f), 9.0f, 1.0f);
 
     const auto& graph = geometry.graph;
     const auto gw = graph.getWidth();
     const auto gh = graph.getHeight();
 
-    g.setColour (juce::Colour (0x09ffffffu));
+    g.setColour (Palette::Envelope::grid);
     if (gw > 0.0f)
         for (int k = 1; k <= 3; ++k)
             g.fillRect (juce::Rectangle<float> (graph.getX(), static_cast<float> (juce::roundToInt (graph.getY() + static_cast<float> (k) * gh / 4.0f)), gw, 1.0f));
@@ -350,7 +351,7 @@ void EnvelopeDisplay::paint (juce::Graphics& g)
         for (int k = 1; k <= 7; ++k)
             g.fillRect (juce::Rectangle<float> (static_cast<float> (juce::roundToInt (graph.getX() + static_cast<float> (k) * gw / 8.0f)), graph.getY(), 1.0f, gh));
 
-    g.setColour (juce::Colour (0x1affffffu));
+    g.setColour (Palette::Envelope::baseline);
     g.drawLine (graph.getX(), geometry.bottomY, graph.getX() + gw, geometry.bottomY, 1.0f);
 
     g.setColour (accent (0x1a));
@@ -390,7 +391,7 @@ void EnvelopeDisplay::paint (juce::Graphics& g)
 
     drawVoiceMarkers (g, geometry);
 
-    g.setColour (juce::Colour (0x6bffffffu));
+    g.setColour (Palette::Envelope::label);
     g.setFont (juce::Font (10.2f));
     g.drawFittedText ("MASTER AMP", geometry.labelArea.toNearestInt(), juce::Justification::centred, 1);
 }
@@ -410,10 +411,10 @@ void EnvelopeDisplay::drawHandle (juce::Graphics& g, const GraphGeometry& geomet
     g.setColour (accentColour.withAlpha (highlighted ? 1.0f : 0.92f));
     g.fillEllipse (coreBox);
 
-    g.setColour (juce::Colour (highlighted ? 0xebffffffu : 0xb2ffffffu));
+    g.setColour (highlighted ? Palette::Envelope::handleRimHighlighted : Palette::Envelope::handleRim);
     g.drawEllipse (coreBox.reduced (0.5f), highlighted ? 1.3f : 1.0f);
 
-    g.setColour (juce::Colour (highlighted ? 0xd1ffffffu : 0x85ffffffu));
+    g.setColour (highlighted ? Palette::Envelope::handleLetterHighlighted : Palette::Envelope::handleLetter);
     g.setFont (juce::Font (highlighted ? 10.4f : 9.8f));
     g.drawFittedText (letter,
                       { juce::roundToInt (q.x - 12.0f),

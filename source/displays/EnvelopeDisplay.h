@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/ParameterTable.h"
+#include "editor/Palette.h"
 
 class QuillmereAudioProcessor;
 
@@ -50,7 +51,7 @@ private:
     void drawVoiceMarkers (juce::Graphics&, const GraphGeometry&) const;
 
     QuillmereAudioProcessor& processor;
-    juce::Colour accentColour { 0xffdce2f0 };
+    juce::Colour accentColour { Palette::Envelope::accent };
     DragTarget hoverTarget = DragTarget::none;
     DragTarget activeTarget = DragTarget::none;
     juce::RangedAudioParameter* draggedParameter = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/ParameterAccess.h"
 #include "core/PluginProcessor.h"
+#include "editor/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,8 +139,8 @@ void FilterDisplay::paint (juce::Graphics& g)
     const auto slope = readParameterValue<P::filterSlope> (state);
     const auto c = parameterObject (state, P::filterCutoff).getValue();
 
-    juce::ColourGradient panelFill (juce::Colour (0xff0a0e17u), 12.0f, 12.0f, juce::Colour (0xff120b17u), w - 12.0f, h - 12.0f, false);
-    panelFill.addColour (0.5, juce::Colour (0xff0c121du));
+    juce::ColourGradient panelFill (Palette::Filter::panelTopLeft, 12.0f, 12.0f, Palette::Filter::panelBottomRight, w - 12.0f, h - 12.0f, false);
+    panelFill.addColour (0.5, Palette::Filter::panelMiddle);
     if (! panel.isEmpty())
     {
         g.setGradientFill (panelFill);
@@ -149,7 +150,7 @@ void FilterDisplay::paint (juce::Graphics& g)
     if (plot.height > 0.0f)
         for (int k = 0; k <= 8; ++k)
         {
-            g.setColour (juce::Colour (k == 0 || k == 8 ? 0x17ffffffu : 0x0affffffu));
+            g.setColour (k == 0 || k == 8 ? Palette::Filter::gridEdge : Palette::Filter::gridLine);
             g.fillRect (juce::Rectangle<float> (static_cast<float> (juce::roundToInt (plotLeft + static_cast<float> (k) * plot.width / 8.0f)),
                                                 plotTop, 1.0f, plot.height));
         }
@@ -157,7 +158,7 @@ void FilterDisplay::paint (juce::Graphics& g)
     if (plot.width > 0.0f)
         for (int k = 0; k <= 4; ++k)
         {
-            g.setColour (juce::Colour (k == 4 ? 0x1affffffu : 0x09ffffffu));
+            g.setColour (k == 4 ? Palette::Filter::levelFloor : Palette::Filter::levelLine);
             g.fillRect (juce::Rectangle<float> (plotLeft, static_cast<float> (juce::roundToInt (plotTop + static_cast<float> (k) * plot.height / 4.0f)),
                                                 plot.width, 1.0f));
         }
@@ -181,30 +182,30 @@ void FilterDisplay::paint (juce::Graphics& g)
         const juce::PathStrokeType glowStroke (8.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
         const juce::PathStrokeType lineStroke (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
-        g.setColour (juce::Colour (0x294ec2ffu));
+        g.setColour (Palette::Filter::curveGlow);
         g.strokePath (curve, glowStroke);
 
         const auto middle = plotTop + plot.height / 2.0f;
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4cd2ffu), plotLeft, middle,
-                                                 juce::Colour (0xfff560beu), plot.right(), middle, false));
+        g.setGradientFill (juce::ColourGradient (Palette::Filter::curveLow, plotLeft, middle,
+                                                 Palette::Filter::curveHigh, plot.right(), middle, false));
         g.strokePath (curve, lineStroke);
     }
 
     const juce::Point<float> marker (plotLeft + c * plot.width, plot.bottom() - resonanceTravel * resonance * plot.height);
     const auto halo = dragging ? 30.0f : 24.0f;
-    g.setColour (juce::Colour (dragging ? 0x47ff8eccu : 0x29ff8eccu));
+    g.setColour (dragging ? Palette::Filter::markerHaloDragging : Palette::Filter::markerHalo);
     g.fillEllipse (juce::Rectangle<float> (halo, halo).withCentre (marker));
-    g.setColour (juce::Colour (0xffffb8e0u));
+    g.setColour (Palette::Filter::marker);
     g.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre (marker));
 
     if (plot.height > 0.0f)
     {
-        g.setColour (juce::Colour (0x6bffffffu));
+        g.setColour (Palette::Filter::markerLine);
         g.fillRect (juce::Rectangle<float> (static_cast<float> (juce::roundToInt (marker.x)), plotTop, 1.0f, plot.height));
     }
 
     g.setFont (juce::Font (9.5f));
-    g.setColour (juce::Colour (0x57ffffffu));
+    g.setColour (Palette::Filter::scaleText);
     const auto labelY = plot.bottom() + 5.0f;
     g.drawText ("20 Hz", juce::Rectangle<float> (plotLeft - 12.0f, labelY, 48.0f, 14.0f), juce::Justification::centredLeft, true);
     g.drawText ("200 Hz", juce::Rectangle<float> (plotLeft + 0.29f * plot.width - 24.0f, labelY, 58.0f, 14.0f), juce::Justification::centred, true);
@@ -215,13 +216,13 @@ void FilterDisplay::paint (juce::Graphics& g)
     const auto stripHeight = std::min (std::max (h - 48.0f, 0.0f), 19.0f);
 
     g.setFont (juce::Font (11.0f));
-    g.setColour (juce::Colour (0xffcad4e8u));
+    g.setColour (Palette::Filter::readout);
     g.drawText (readoutText (cutoff, resonance), juce::Rectangle<float> (36.0f, 24.0f, stripWidth, stripHeight), juce::Justification::centredLeft, true);
 
-    g.setColour (juce::Colour (0x61ffffffu));
+    g.setColour (Palette::Filter::hint);
     g.drawText ("DRAG HORIZONTALLY FOR CUTOFF AND VERTICALLY FOR RESONANCE",
                 juce::Rectangle<float> (36.0f, h - 24.0f - stripHeight, stripWidth, stripHeight), juce::Justification::centred, true);
 
-    g.setColour (juce::Colour (0x1affffffu));
+    g.setColour (Palette::Filter::panelRim);
     g.drawRoundedRectangle (panel, 18.0f, 1.2f);
 }

@@ -1,5 +1,6 @@
 #include "displays/PatternView.h"
 
+#include "editor/Palette.h"
 #include "export/MidiExport.h"
 
 #include <algorithm>
@@ -82,14 +83,14 @@ void drawCurveGrid (juce::Graphics& g, juce::Rectangle<float> area)
 {
     for (int k = 1; k < 8; ++k)
     {
-        g.setColour (juce::Colour (k == 4 ? 0x17ffffffu : 0x09ffffffu));
+        g.setColour (k == 4 ? Palette::Pattern::gridMiddleColumn : Palette::Pattern::gridLine);
         const auto x = static_cast<float> (juce::roundToInt (area.getX() + area.getWidth() * static_cast<float> (k) / 8.0f));
         g.fillRect (juce::Rectangle<float> (x, area.getY(), 1.0f, area.getHeight()));
     }
 
     for (int k = 1; k < 5; ++k)
     {
-        g.setColour (juce::Colour (k == 2 ? 0x1affffffu : 0x09ffffffu));
+        g.setColour (k == 2 ? Palette::Pattern::gridZeroRow : Palette::Pattern::gridLine);
         const auto y = static_cast<float> (juce::roundToInt (area.getY() + area.getHeight() * static_cast<float> (k) / 5.0f));
         g.fillRect (juce::Rectangle<float> (area.getX(), y, area.getWidth(), 1.0f));
     }
@@ -107,11 +108,11 @@ void drawCurve (juce::Graphics& g, const Layout& l, const PatternView::Snapshot&
             path.lineTo (p);
     }
 
-    g.setColour (juce::Colour (0x2e4e7effu));
+    g.setColour (Palette::Pattern::curveGlow);
     g.strokePath (path, juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4eccffu), l.curve.getX(), l.curve.getCentreY(),
-                                             juce::Colour (0xfff654c4u), l.curve.getRight(), l.curve.getCentreY(), false));
+    g.setGradientFill (juce::ColourGradient (Palette::Pattern::curveStart, l.curve.getX(), l.curve.getCentreY(),
+                                             Palette::Pattern::curveEnd, l.curve.getRight(), l.curve.getCentreY(), false));
     g.strokePath (path, juce::PathStrokeType (2.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
@@ -127,10 +128,9 @@ void drawGateStrip (juce::Graphics& g, const Layout& l, const PatternView::Snaps
         const float x = l.strip.getX() + static_cast<float> (i) * l.strip.getWidth() / 127.0f;
 
         if (snapshot.curveGates[index] < 0.5f)
-            g.setColour (juce::Colour (0x21ff6896u));
+            g.setColour (Palette::Pattern::closedGate);
         else
-            g.setColour (juce::Colour (static_cast<juce::uint8> (0x5c), static_cast<juce::uint8> (0xdc),
-                                       static_cast<juce::uint8> (0xbe), alphaByte (0.28f + 0.5f * v)));
+            g.setColour (Palette::Pattern::openGate.withAlpha (alphaByte (0.28f + 0.5f * v)));
 
         g.fillRoundedRectangle ({ x, l.strip.getBottom() - height, barWidth, height }, 1.0f);
     }
@@ -142,9 +142,9 @@ void drawPlayhead (juce::Graphics& g, const Layout& l, const PatternView::Snapsh
         return;
 
     const auto centre = curvePoint (l, snapshot, std::min (snapshot.playheadCurveIndex, 127));
-    g.setColour (juce::Colour (0x2bffb65cu));
+    g.setColour (Palette::Pattern::playheadHalo);
     g.fillEllipse (juce::Rectangle<float> (27.0f, 27.0f).withCentre (centre));
-    g.setColour (juce::Colour (0xffffce80u));
+    g.setColour (Palette::Pattern::playhead);
     g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre (centre));
 }
 
@@ -170,21 +170,21 @@ void drawStepGrid (juce::Graphics& g, juce::Rectangle<float> area, const Pattern
 
         if (playing && isNote)
         {
-            g.setColour (juce::Colour (0x24ffbe66u));
+            g.setColour (Palette::Pattern::playingCell);
             g.fillRoundedRectangle (cell.expanded (2.0f, 1.0f), 5.0f);
-            g.setColour (juce::Colour (0x52ffcd7cu));
+            g.setColour (Palette::Pattern::playingCellRim);
             g.drawRoundedRectangle (cell, 4.0f, 1.2f);
         }
         else if (playing)
         {
-            g.setColour (juce::Colour (0x3dff7094u));
+            g.setColour (Palette::Pattern::playingRestRim);
             g.drawRoundedRectangle (cell, 4.0f, 1.0f);
         }
 
         if (isNote)
-            g.setColour (juce::Colour (playing ? 0xffffda98u : 0xb8ffffffu));
+            g.setColour (playing ? Palette::Pattern::playingNote : Palette::Pattern::note);
         else
-            g.setColour (juce::Colour (0x6bff7094u));
+            g.setColour (Palette::Pattern::rest);
 
         drawFittedText (g, isNote ? MidiExport::getNoteName (note).toUpperCase() : juce::String ("--"), cell, font,
                         juce::Justification::centred, 0.65f);
@@ -239,13 +239,13 @@ void PatternView::paint (juce::Graphics& g)
     const auto snapshot = processor.getMathDisplaySnapshot();
     const auto l = computeLayout (getLocalBounds().toFloat());
 
-    juce::ColourGradient cardFill (juce::Colour (0xfa090d17u), l.card.getTopLeft(), juce::Colour (0xf5120c19u),
+    juce::ColourGradient cardFill (Palette::Pattern::cardTopLeft, l.card.getTopLeft(), Palette::Pattern::cardBottomRight,
                                    l.card.getBottomRight(), false);
-    cardFill.addColour (0.48, juce::Colour (0xfa0c121du));
+    cardFill.addColour (0.48, Palette::Pattern::cardMiddle);
     g.setGradientFill (cardFill);
     g.fillRoundedRectangle (l.card, 16.0f);
 
-    g.setColour (juce::Colour (0xebc6d0e6u));
+    g.setColour (Palette::Pattern::title);
     g.setFont (juce::Font (13.0f));
     g.drawText (MidiExport::getFamilyName (snapshot.family).toUpperCase() + "  /  "
                     + MidiExport::getFormulaName (snapshot.family, snapshot.formula).toUpperCase(),
@@ -256,13 +256,13 @@ void PatternView::paint (juce::Graphics& g)
     drawGateStrip (g, l, snapshot);
     drawPlayhead (g, l, snapshot);
 
-    g.setColour (juce::Colour (0x1affffffu));
+    g.setColour (Palette::Pattern::notesRule);
     g.fillRect (juce::Rectangle<float> (l.content.getX(), l.notes.getY(), l.content.getWidth(), 1.0f));
 
     auto notes = l.notes;
     notes.removeFromTop (4.0f);
     const auto header = notes.removeFromTop (14.0f);
-    g.setColour (juce::Colour (0xb2aebedcu));
+    g.setColour (Palette::Pattern::notesHeader);
     g.setFont (juce::Font (8.8f));
     g.drawText ("SEQUENCE NOTES  /  ROOT " + MidiExport::getNoteName (snapshot.rootNote).toUpperCase(), header,
                 juce::Justification::centredLeft, true);
@@ -275,32 +275,32 @@ void PatternView::paint (juce::Graphics& g)
 
     const bool available = snapshot.complete && MidiExport::hasNotes (snapshot);
     const bool active = available && (hovered || armed || dragging);
-    const auto pick = [active, available] (juce::uint32 whenActive, juce::uint32 whenAvailable, juce::uint32 otherwise)
+    const auto pick = [active, available] (const Palette::Pattern::ButtonShades& shades)
     {
-        return juce::Colour (active ? whenActive : available ? whenAvailable : otherwise);
+        return active ? shades.active : available ? shades.available : shades.unavailable;
     };
 
-    g.setColour (juce::Colour (0x6b000000u));
+    g.setColour (Palette::Pattern::buttonShadow);
     g.fillRoundedRectangle (button.translated (0.0f, 1.5f), 7.0f);
 
-    juce::ColourGradient body (pick (0x405fcde2u, 0x215fcde2u, 0x06ffffffu), button.getTopLeft(),
-                               juce::Colour (0xfa070b12u), button.getBottomRight(), false);
-    body.addColour (0.5, juce::Colour (0xfa0e161eu));
+    juce::ColourGradient body (pick (Palette::Pattern::buttonTop), button.getTopLeft(),
+                               Palette::Pattern::buttonBottom, button.getBottomRight(), false);
+    body.addColour (0.5, Palette::Pattern::buttonMiddle);
     g.setGradientFill (body);
     g.fillRoundedRectangle (button, 7.0f);
 
-    g.setColour (pick (0xe65fcde2u, 0x855fcde2u, 0x1affffffu));
+    g.setColour (pick (Palette::Pattern::buttonRim));
     g.drawRoundedRectangle (button.reduced (0.5f), 7.0f, active ? 1.4f : 1.0f);
 
-    g.setColour (pick (0xf25fcde2u, 0xad5fcde2u, 0x33ffffffu));
+    g.setColour (pick (Palette::Pattern::buttonIcon));
     drawDocumentIcon (g, button);
 
-    g.setColour (pick (0xf5ffffffu, 0xc7ffffffu, 0x47ffffffu));
+    g.setColour (pick (Palette::Pattern::buttonText));
     drawFittedText (g, getExportButtonText (snapshot, dragging),
                     { button.getX() + 24.0f, button.getY() + 1.0f, 74.0f, 23.0f },
                     juce::Font (8.5f, juce::Font::bold), juce::Justification::centred, 0.72f);
 
-    g.setColour (juce::Colour (0x1affffffu));
+    g.setColour (Palette::Pattern::cardRim);
     g.drawRoundedRectangle (l.card, 16.0f, 1.2f);
 }
 
