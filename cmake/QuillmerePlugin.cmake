@@ -39,14 +39,14 @@ target_sources(Quillmere PRIVATE
     source/editor/FormulaBrowser.cpp
     source/editor/FormulaTexts.cpp
     source/editor/LookAndFeel.cpp
+    source/editor/AboutOverlay.cpp
     source/displays/Knob.cpp
     source/displays/EquationDisplay.cpp
     source/displays/SineDisplay.cpp
     source/displays/OscilloscopeDisplay.cpp
     source/displays/EnvelopeDisplay.cpp
     source/displays/FilterDisplay.cpp
-    source/displays/AboutOverlay.cpp
-    source/export/MathDisplay.cpp
+    source/displays/PatternView.cpp
     source/export/MidiExport.cpp)
 
 target_include_directories(Quillmere PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")

@@ -1,4 +1,8 @@
-#include "editor/PluginEditor.h"
+#include "displays/EnvelopeDisplay.h"
+
+#include "core/PluginProcessor.h"
+#include "displays/DisplayParameters.h"
+#include "editor/Palette.h"
 
 #include <algorithm>
 #include <array>
@@ -6,10 +10,11 @@
 
 namespace
 {
-using EnvelopeDisplay = QuillmereAudioProcessorEditor::EnvelopeDisplay;
 using DragTarget = EnvelopeDisplay::DragTarget;
 
-const char* const parameterIds[] = { "attack", "decay", "sustain", "release" };
+// The parameter each drag target edits, in DragTarget order from attack on.
+constexpr ParameterIndex stageParameters[] = { ParameterIndex::attack, ParameterIndex::decay,
+                                               ParameterIndex::sustain, ParameterIndex::release };
 
 constexpr float sustainWeight = 1.15f;  // the sustain stage's fixed share
 constexpr float handleGrabDistance = 15.0f;
@@ -28,10 +33,10 @@ float timeForWeight (float weight) noexcept
     return (std::exp (std::max (weight, 0.18f) - 0.18f) - 1.0f) / 1.8f;
 }
 
-const char* parameterIdFor (DragTarget target) noexcept
+juce::RangedAudioParameter* parameterFor (const juce::AudioProcessorValueTreeState& state, DragTarget target)
 {
     const auto index = static_cast<int> (target) - 1;
-    return index >= 0 && index < 4 ? parameterIds[index] : nullptr;
+    return index >= 0 && index < 4 ? &parameterObject (state, stageParameters[index]) : nullptr;
 }
 
 float segmentDistance (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b) noexcept
@@ -77,12 +82,12 @@ struct VoiceMarker
 } // namespace
 
 //==============================================================================
-QuillmereAudioProcessorEditor::EnvelopeDisplay::EnvelopeDisplay (QuillmereAudioProcessor& p) : processor (p)
+EnvelopeDisplay::EnvelopeDisplay (QuillmereAudioProcessor& p) : processor (p)
 {
     setOpaque (false);
 }
 
-QuillmereAudioProcessorEditor::EnvelopeDisplay::~EnvelopeDisplay()
+EnvelopeDisplay::~EnvelopeDisplay()
 {
     // A host would otherwise wait for the end of a gesture that never comes.
     if (draggedParameter != nullptr)
@@ -90,7 +95,7 @@ QuillmereAudioProcessorEditor::EnvelopeDisplay::~EnvelopeDisplay()
 }
 
 //==============================================================================
-EnvelopeDisplay::GraphGeometry QuillmereAudioProcessorEditor::EnvelopeDisplay::createGeometry() const
+EnvelopeDisplay::GraphGeometry EnvelopeDisplay::createGeometry() const
 {
     GraphGeometry g;
     g.bounds = { 0.5f, 0.5f, std::max (static_cast<float> (getWidth()) - 1.0f, 0.0f),
@@ -107,17 +112,11 @@ EnvelopeDisplay::GraphGeometry QuillmereAudioProcessorEditor::EnvelopeDisplay::c
     g.labelArea = { 18.5f, 15.5f + areaHeight - labelHeight + 5.0f, areaWidth, labelHeight };
     g.graph = { 18.5f, 15.5f, areaWidth, aboveLabel - std::min (aboveLabel, 3.0f) };
 
-    auto read = [this] (const char* id, float fallback, float lo, float hi)
-    {
-        const auto* raw = processor.valueTreeState.getRawParameterValue (id);
-        const auto value = raw != nullptr ? raw->load() : fallback;
-        return juce::jlimit (lo, hi, std::isfinite (value) ? value : fallback);
-    };
-
-    g.attack = read ("attack", 0.01f, 0.001f, 5.0f);
-    g.decay = read ("decay", 0.35f, 0.01f, 5.0f);
-    g.sustain = read ("sustain", 0.68f, 0.0f, 1.0f);
-    g.release = read ("release", 0.45f, 0.02f, 10.0f);
+    const auto& state = processor.valueTreeState;
+    g.attack = readParameterWithinRange<ParameterIndex::attack> (state);
+    g.decay = readParameterWithinRange<ParameterIndex::decay> (state);
+    g.sustain = readParameterWithinRange<ParameterIndex::sustain> (state);
+    g.release = readParameterWithinRange<ParameterIndex::release> (state);
 
     const auto wa = stageWeight (g.attack);
     const auto wd = stageWeight (g.decay);
@@ -143,7 +142,7 @@ EnvelopeDisplay::GraphGeometry QuillmereAudioProcessorEditor::EnvelopeDisplay::c
     return g;
 }
 
-EnvelopeDisplay::DragTarget QuillmereAudioProcessorEditor::EnvelopeDisplay::findDragTarget (juce::Point<float> p,
+EnvelopeDisplay::DragTarget EnvelopeDisplay::findDragTarget (juce::Point<float> p,
                                                                                             const GraphGeometry& g) const
 {
     if (g.bounds.getWidth() <= 0.0f || g.bounds.getHeight() <= 0.0f)
@@ -161,7 +160,7 @@ EnvelopeDisplay::DragTarget QuillmereAudioProcessorEditor::EnvelopeDisplay::find
 }
 
 //==============================================================================
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::updateCursorForTarget (DragTarget target)
+void EnvelopeDisplay::updateCursorForTarget (DragTarget target)
 {
     switch (target)
     {
@@ -173,7 +172,7 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::updateCursorForTarget (Drag
     }
 }
 
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseMove (const juce::MouseEvent& event)
+void EnvelopeDisplay::mouseMove (const juce::MouseEvent& event)
 {
     if (activeTarget != DragTarget::none)
         return;
@@ -187,7 +186,7 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseMove (const juce::Mous
     }
 }
 
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseExit (const juce::MouseEvent&)
+void EnvelopeDisplay::mouseExit (const juce::MouseEvent&)
 {
     if (activeTarget != DragTarget::none)
         return;
@@ -197,7 +196,7 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseExit (const juce::Mous
     repaint();
 }
 
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseDown (const juce::MouseEvent& event)
+void EnvelopeDisplay::mouseDown (const juce::MouseEvent& event)
 {
     // A press without a release in between (a lost mouse-up) must not leave
     // the earlier gesture open.
@@ -208,7 +207,7 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseDown (const juce::Mous
     const auto target = findDragTarget (event.position, geometry);
     activeTarget = hoverTarget = target;
 
-    auto* parameter = target != DragTarget::none ? processor.valueTreeState.getParameter (parameterIdFor (target)) : nullptr;
+    auto* parameter = parameterFor (processor.valueTreeState, target);
 
     if (parameter != nullptr)
     {
@@ -227,12 +226,12 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseDown (const juce::Mous
     }
 }
 
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseDrag (const juce::MouseEvent& event)
+void EnvelopeDisplay::mouseDrag (const juce::MouseEvent& event)
 {
     updateDraggedParameter (event.position);
 }
 
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseUp (const juce::MouseEvent& event)
+void EnvelopeDisplay::mouseUp (const juce::MouseEvent& event)
 {
     if (draggedParameter != nullptr)
     {
@@ -250,7 +249,7 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::mouseUp (const juce::MouseE
 // Every position is measured against the geometry captured at mouse-down, so
 // the value depends only on the total movement since the press, not on the
 // path or on the graph re-laying itself out while the value changes.
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::updateDraggedParameter (juce::Point<float> p)
+void EnvelopeDisplay::updateDraggedParameter (juce::Point<float> p)
 {
     const auto& g = dragGeometry;
 
@@ -317,7 +316,7 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::updateDraggedParameter (juc
 }
 
 //==============================================================================
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::paint (juce::Graphics& g)
+void EnvelopeDisplay::paint (juce::Graphics& g)
 {
     const auto geometry = createGeometry();
     const auto& bounds = geometry.bounds;
@@ -327,24 +326,24 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::paint (juce::Graphics& g)
 
     auto accent = [this] (juce::uint8 alpha) { return accentColour.withAlpha (alpha); };
 
-    g.setColour (juce::Colour (0x61000000u));
+    g.setColour (Palette::Envelope::shadow);
     g.fillRoundedRectangle (bounds.translated (0.0f, 2.0f), 11.0f);
 
-    juce::ColourGradient body (accent (0x17), bounds.getTopLeft(), juce::Colour (0xf7090c12u), bounds.getBottomRight(), false);
-    body.addColour (0.48, juce::Colour (0xf20c0f16u));
+    juce::ColourGradient body (accent (0x17), bounds.getTopLeft(), Palette::Envelope::bodyBottomRight, bounds.getBottomRight(), false);
+    body.addColour (0.48, Palette::Envelope::bodyMiddle);
     g.setGradientFill (body);
     g.fillRoundedRectangle (bounds, 11.0f);
 
     g.setColour (accent (0x3d));
     g.drawRoundedRectangle (bounds.reduced (0.5f), 11.0f, 1.1f);
-    g.setColour (juce::Colour (0x0dffffffu));
+    g.setColour (Palette::Envelope::innerRim);
     g.drawRoundedRectangle (bounds.reduced (2.0f), 9.0f, 1.0f);
 
     const auto& graph = geometry.graph;
     const auto gw = graph.getWidth();
     const auto gh = graph.getHeight();
 
-    g.setColour (juce::Colour (0x09ffffffu));
+    g.setColour (Palette::Envelope::grid);
     if (gw > 0.0f)
         for (int k = 1; k <= 3; ++k)
             g.fillRect (juce::Rectangle<float> (graph.getX(), static_cast<float> (juce::roundToInt (graph.getY() + static_cast<float> (k) * gh / 4.0f)), gw, 1.0f));
@@ -352,7 +351,7 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::paint (juce::Graphics& g)
         for (int k = 1; k <= 7; ++k)
             g.fillRect (juce::Rectangle<float> (static_cast<float> (juce::roundToInt (graph.getX() + static_cast<float> (k) * gw / 8.0f)), graph.getY(), 1.0f, gh));
 
-    g.setColour (juce::Colour (0x1affffffu));
+    g.setColour (Palette::Envelope::baseline);
     g.drawLine (graph.getX(), geometry.bottomY, graph.getX() + gw, geometry.bottomY, 1.0f);
 
     g.setColour (accent (0x1a));
@@ -392,12 +391,12 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::paint (juce::Graphics& g)
 
     drawVoiceMarkers (g, geometry);
 
-    g.setColour (juce::Colour (0x6bffffffu));
+    g.setColour (Palette::Envelope::label);
     g.setFont (juce::Font (10.2f));
     g.drawFittedText ("MASTER AMP", geometry.labelArea.toNearestInt(), juce::Justification::centred, 1);
 }
 
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::drawHandle (juce::Graphics& g, const GraphGeometry& geometry,
+void EnvelopeDisplay::drawHandle (juce::Graphics& g, const GraphGeometry& geometry,
                                                                  juce::Point<float> q, const char* letter,
                                                                  DragTarget target) const
 {
@@ -412,10 +411,10 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::drawHandle (juce::Graphics&
     g.setColour (accentColour.withAlpha (highlighted ? 1.0f : 0.92f));
     g.fillEllipse (coreBox);
 
-    g.setColour (juce::Colour (highlighted ? 0xebffffffu : 0xb2ffffffu));
+    g.setColour (highlighted ? Palette::Envelope::handleRimHighlighted : Palette::Envelope::handleRim);
     g.drawEllipse (coreBox.reduced (0.5f), highlighted ? 1.3f : 1.0f);
 
-    g.setColour (juce::Colour (highlighted ? 0xd1ffffffu : 0x85ffffffu));
+    g.setColour (highlighted ? Palette::Envelope::handleLetterHighlighted : Palette::Envelope::handleLetter);
     g.setFont (juce::Font (highlighted ? 10.4f : 9.8f));
     g.drawFittedText (letter,
                       { juce::roundToInt (q.x - 12.0f),
@@ -423,7 +422,7 @@ void QuillmereAudioProcessorEditor::EnvelopeDisplay::drawHandle (juce::Graphics&
                       juce::Justification::centred, 1);
 }
 
-void QuillmereAudioProcessorEditor::EnvelopeDisplay::drawVoiceMarkers (juce::Graphics& g, const GraphGeometry& geometry) const
+void EnvelopeDisplay::drawVoiceMarkers (juce::Graphics& g, const GraphGeometry& geometry) const
 {
     std::array<VoiceMarker, QuillmereAudioProcessor::numVoices> markers;
     size_t count = 0;

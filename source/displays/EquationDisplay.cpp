@@ -1,13 +1,15 @@
-#include "editor/PluginEditor.h"
+#include "displays/EquationDisplay.h"
+#include "core/PluginProcessor.h"
 
 #include "editor/FormulaTexts.h"
+#include "editor/Palette.h"
 
 // The equation of the formula that plays now, and its family's four values,
 // read from the parameters at every paint.
 
-QuillmereAudioProcessorEditor::EquationDisplay::EquationDisplay (QuillmereAudioProcessor& p) : processor (p) {}
+EquationDisplay::EquationDisplay (QuillmereAudioProcessor& p) : processor (p) {}
 
-void QuillmereAudioProcessorEditor::EquationDisplay::paint (juce::Graphics& g)
+void EquationDisplay::paint (juce::Graphics& g)
 {
     const auto text = FormulaTexts::getEquationDisplayText (processor.valueTreeState);
 
@@ -16,12 +18,12 @@ void QuillmereAudioProcessorEditor::EquationDisplay::paint (juce::Graphics& g)
     const float topHeight = std::min (height, 0.62f * height);
 
     g.setFont (juce::Font (14.0f));
-    g.setColour (juce::Colour (0xebdae0f0));
+    g.setColour (Palette::Equation::equation);
     g.drawFittedText (text.equation, juce::Rectangle<float> (0.0f, 0.0f, width, topHeight).toNearestInt(),
                       juce::Justification::centred, 2, 0.82f);
 
     g.setFont (juce::Font (11.0f));
-    g.setColour (juce::Colour (0xb88ebeff));
+    g.setColour (Palette::Equation::values);
     g.drawFittedText (text.values, juce::Rectangle<float> (0.0f, topHeight, width, height - topHeight).toNearestInt(),
                       juce::Justification::centred, 1, 0.82f);
 }

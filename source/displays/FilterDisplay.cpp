@@ -1,4 +1,8 @@
-#include "editor/PluginEditor.h"
+#include "displays/FilterDisplay.h"
+
+#include "core/ParameterAccess.h"
+#include "core/PluginProcessor.h"
+#include "editor/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +17,9 @@ constexpr float resonanceTravel = 0.76f;
 constexpr float responseCeiling = 1.2f;
 constexpr int curvePoints = 320;
 
+// A drag moves the cutoff and the resonance together, as one gesture each.
+constexpr ParameterIndex draggedParameters[] = { ParameterIndex::filterCutoff, ParameterIndex::filterResonance };
+
 struct PlotArea
 {
     float width, height;
@@ -25,23 +32,17 @@ PlotArea plotArea (const juce::Component& c) noexcept
     return { std::max (static_cast<float> (c.getWidth()) - 80.0f, 0.0f),
              std::max (static_cast<float> (c.getHeight()) - 108.0f, 0.0f) };
 }
-
-float rawValue (QuillmereAudioProcessor& processor, const char* id, float fallback)
-{
-    const auto* raw = processor.valueTreeState.getRawParameterValue (id);
-    return raw != nullptr ? raw->load() : fallback;
-}
 } // namespace
 
 //==============================================================================
-QuillmereAudioProcessorEditor::FilterDisplay::FilterDisplay (QuillmereAudioProcessor& p) : processor (p)
+FilterDisplay::FilterDisplay (QuillmereAudioProcessor& p) : processor (p)
 {
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 }
 
 // A picture of the filter's character in the normalised cutoff space, not its
 // transfer function: a few smooth shapes that read well at any setting.
-float QuillmereAudioProcessorEditor::FilterDisplay::responseHeight (float t, float normalisedCutoff, float resonance,
+float FilterDisplay::responseHeight (float t, float normalisedCutoff, float resonance,
                                                                     int mode, int slope) noexcept
 {
     const auto z = t - normalisedCutoff;
@@ -64,7 +65,7 @@ float QuillmereAudioProcessorEditor::FilterDisplay::responseHeight (float t, flo
 }
 
 // Two decimals in kHz even above 10 kHz, unlike the cutoff knob's read-out.
-juce::String QuillmereAudioProcessorEditor::FilterDisplay::formatCutoff (float hertz)
+juce::String FilterDisplay::formatCutoff (float hertz)
 {
     if (hertz < 1000.0f)
         return juce::String (juce::roundToInt (hertz)) + " Hz";
@@ -72,39 +73,37 @@ juce::String QuillmereAudioProcessorEditor::FilterDisplay::formatCutoff (float h
     return juce::String (static_cast<double> (hertz) / 1000.0, 2) + " kHz";
 }
 
-juce::String QuillmereAudioProcessorEditor::FilterDisplay::readoutText (float cutoffHertz, float resonance)
+juce::String FilterDisplay::readoutText (float cutoffHertz, float resonance)
 {
     return "CUTOFF  " + formatCutoff (cutoffHertz) + "    RESONANCE  " + juce::String (juce::roundToInt (resonance * 100.0f)) + "%";
 }
 
 //==============================================================================
-void QuillmereAudioProcessorEditor::FilterDisplay::mouseDown (const juce::MouseEvent& event)
+void FilterDisplay::mouseDown (const juce::MouseEvent& event)
 {
     dragging = true;
 
-    for (auto* id : { "filterCutoff", "filterResonance" })
-        if (auto* parameter = processor.valueTreeState.getParameter (id))
-            parameter->beginChangeGesture();
+    for (const auto index : draggedParameters)
+        parameterObject (processor.valueTreeState, index).beginChangeGesture();
 
     updateFromMouse (event.position);
 }
 
-void QuillmereAudioProcessorEditor::FilterDisplay::mouseDrag (const juce::MouseEvent& event)
+void FilterDisplay::mouseDrag (const juce::MouseEvent& event)
 {
     updateFromMouse (event.position);
 }
 
-void QuillmereAudioProcessorEditor::FilterDisplay::mouseUp (const juce::MouseEvent&)
+void FilterDisplay::mouseUp (const juce::MouseEvent&)
 {
-    for (auto* id : { "filterCutoff", "filterResonance" })
-        if (auto* parameter = processor.valueTreeState.getParameter (id))
-            parameter->endChangeGesture();
+    for (const auto index : draggedParameters)
+        parameterObject (processor.valueTreeState, index).endChangeGesture();
 
     dragging = false;
     repaint();
 }
 
-void QuillmereAudioProcessorEditor::FilterDisplay::updateFromMouse (juce::Point<float> p)
+void FilterDisplay::updateFromMouse (juce::Point<float> p)
 {
     const auto plot = plotArea (*this);
 
@@ -117,33 +116,31 @@ void QuillmereAudioProcessorEditor::FilterDisplay::updateFromMouse (juce::Point<
         // frequency follows the cutoff control's own skew.
         const auto cutoff = juce::jlimit (0.0f, 1.0f, (p.x - plotLeft) / plot.width);
 
-        if (auto* parameter = processor.valueTreeState.getParameter ("filterCutoff"))
-            parameter->setValueNotifyingHost (cutoff);
-
-        if (auto* parameter = processor.valueTreeState.getParameter ("filterResonance"))
-            parameter->setValueNotifyingHost (resonance);
+        parameterObject (processor.valueTreeState, ParameterIndex::filterCutoff).setValueNotifyingHost (cutoff);
+        parameterObject (processor.valueTreeState, ParameterIndex::filterResonance).setValueNotifyingHost (resonance);
     }
 
     repaint();
 }
 
 //==============================================================================
-void QuillmereAudioProcessorEditor::FilterDisplay::paint (juce::Graphics& g)
+void FilterDisplay::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
     const auto plot = plotArea (*this);
     const juce::Rectangle<float> panel (12.0f, 12.0f, std::max (w - 24.0f, 0.0f), std::max (h - 24.0f, 0.0f));
 
-    const auto cutoff = rawValue (processor, "filterCutoff", 7600.0f);
-    const auto resonance = rawValue (processor, "filterResonance", 0.12f);
-    const auto mode = juce::roundToInt (rawValue (processor, "filterMode", 0.0f));
-    const auto slope = juce::roundToInt (rawValue (processor, "filterSlope", 1.0f));
-    const auto* cutoffParameter = processor.valueTreeState.getParameter ("filterCutoff");
-    const auto c = cutoffParameter != nullptr ? cutoffParameter->getValue() : 0.5f;
+    using P = ParameterIndex;
+    const auto& state = processor.valueTreeState;
+    const auto cutoff = readParameterValue<P::filterCutoff> (state);
+    const auto resonance = readParameterValue<P::filterResonance> (state);
+    const auto mode = readParameterValue<P::filterMode> (state);
+    const auto slope = readParameterValue<P::filterSlope> (state);
+    const auto c = parameterObject (state, P::filterCutoff).getValue();
 
-    juce::ColourGradient panelFill (juce::Colour (0xff0a0e17u), 12.0f, 12.0f, juce::Colour (0xff120b17u), w - 12.0f, h - 12.0f, false);
-    panelFill.addColour (0.5, juce::Colour (0xff0c121du));
+    juce::ColourGradient panelFill (Palette::Filter::panelTopLeft, 12.0f, 12.0f, Palette::Filter::panelBottomRight, w - 12.0f, h - 12.0f, false);
+    panelFill.addColour (0.5, Palette::Filter::panelMiddle);
     if (! panel.isEmpty())
     {
         g.setGradientFill (panelFill);
@@ -153,7 +150,7 @@ void QuillmereAudioProcessorEditor::FilterDisplay::paint (juce::Graphics& g)
     if (plot.height > 0.0f)
         for (int k = 0; k <= 8; ++k)
         {
-            g.setColour (juce::Colour (k == 0 || k == 8 ? 0x17ffffffu : 0x0affffffu));
+            g.setColour (k == 0 || k == 8 ? Palette::Filter::gridEdge : Palette::Filter::gridLine);
             g.fillRect (juce::Rectangle<float> (static_cast<float> (juce::roundToInt (plotLeft + static_cast<float> (k) * plot.width / 8.0f)),
                                                 plotTop, 1.0f, plot.height));
         }
@@ -161,7 +158,7 @@ void QuillmereAudioProcessorEditor::FilterDisplay::paint (juce::Graphics& g)
     if (plot.width > 0.0f)
         for (int k = 0; k <= 4; ++k)
         {
-            g.setColour (juce::Colour (k == 4 ? 0x1affffffu : 0x09ffffffu));
+            g.setColour (k == 4 ? Palette::Filter::levelFloor : Palette::Filter::levelLine);
             g.fillRect (juce::Rectangle<float> (plotLeft, static_cast<float> (juce::roundToInt (plotTop + static_cast<float> (k) * plot.height / 4.0f)),
                                                 plot.width, 1.0f));
         }
@@ -185,30 +182,30 @@ void QuillmereAudioProcessorEditor::FilterDisplay::paint (juce::Graphics& g)
         const juce::PathStrokeType glowStroke (8.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
         const juce::PathStrokeType lineStroke (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
-        g.setColour (juce::Colour (0x294ec2ffu));
+        g.setColour (Palette::Filter::curveGlow);
         g.strokePath (curve, glowStroke);
 
         const auto middle = plotTop + plot.height / 2.0f;
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4cd2ffu), plotLeft, middle,
-                                                 juce::Colour (0xfff560beu), plot.right(), middle, false));
+        g.setGradientFill (juce::ColourGradient (Palette::Filter::curveLow, plotLeft, middle,
+                                                 Palette::Filter::curveHigh, plot.right(), middle, false));
         g.strokePath (curve, lineStroke);
     }
 
     const juce::Point<float> marker (plotLeft + c * plot.width, plot.bottom() - resonanceTravel * resonance * plot.height);
     const auto halo = dragging ? 30.0f : 24.0f;
-    g.setColour (juce::Colour (dragging ? 0x47ff8eccu : 0x29ff8eccu));
+    g.setColour (dragging ? Palette::Filter::markerHaloDragging : Palette::Filter::markerHalo);
     g.fillEllipse (juce::Rectangle<float> (halo, halo).withCentre (marker));
-    g.setColour (juce::Colour (0xffffb8e0u));
+    g.setColour (Palette::Filter::marker);
     g.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre (marker));
 
     if (plot.height > 0.0f)
     {
-        g.setColour (juce::Colour (0x6bffffffu));
+        g.setColour (Palette::Filter::markerLine);
         g.fillRect (juce::Rectangle<float> (static_cast<float> (juce::roundToInt (marker.x)), plotTop, 1.0f, plot.height));
     }
 
     g.setFont (juce::Font (9.5f));
-    g.setColour (juce::Colour (0x57ffffffu));
+    g.setColour (Palette::Filter::scaleText);
     const auto labelY = plot.bottom() + 5.0f;
     g.drawText ("20 Hz", juce::Rectangle<float> (plotLeft - 12.0f, labelY, 48.0f, 14.0f), juce::Justification::centredLeft, true);
     g.drawText ("200 Hz", juce::Rectangle<float> (plotLeft + 0.29f * plot.width - 24.0f, labelY, 58.0f, 14.0f), juce::Justification::centred, true);
@@ -219,13 +216,13 @@ void QuillmereAudioProcessorEditor::FilterDisplay::paint (juce::Graphics& g)
     const auto stripHeight = std::min (std::max (h - 48.0f, 0.0f), 19.0f);
 
     g.setFont (juce::Font (11.0f));
-    g.setColour (juce::Colour (0xffcad4e8u));
+    g.setColour (Palette::Filter::readout);
     g.drawText (readoutText (cutoff, resonance), juce::Rectangle<float> (36.0f, 24.0f, stripWidth, stripHeight), juce::Justification::centredLeft, true);
 
-    g.setColour (juce::Colour (0x61ffffffu));
+    g.setColour (Palette::Filter::hint);
     g.drawText ("DRAG HORIZONTALLY FOR CUTOFF AND VERTICALLY FOR RESONANCE",
                 juce::Rectangle<float> (36.0f, h - 24.0f - stripHeight, stripWidth, stripHeight), juce::Justification::centred, true);
 
-    g.setColour (juce::Colour (0x1affffffu));
+    g.setColour (Palette::Filter::panelRim);
     g.drawRoundedRectangle (panel, 18.0f, 1.2f);
 }

@@ -1,4 +1,6 @@
-#include "editor/PluginEditor.h"
+#include "displays/Knob.h"
+
+#include "editor/Palette.h"
 
 #include <cmath>
 
@@ -28,7 +30,7 @@ juce::String signedForm (double value, const char* suffix)
 } // namespace
 
 //==============================================================================
-QuillmereAudioProcessorEditor::Knob::Knob (const juce::String& captionText, juce::Colour accent, ValueKind valueKind)
+Knob::Knob (const juce::String& captionText, juce::Colour accent, ValueKind valueKind)
     : caption (captionText), accentColour (accent), kind (valueKind)
 {
     // The slider only takes the mouse; the dial is painted by the knob itself.
@@ -36,9 +38,9 @@ QuillmereAudioProcessorEditor::Knob::Knob (const juce::String& captionText, juce
     slider.setRotaryParameters (2.3038347f, 7.1209435f, true);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     slider.setRange (0.0, 1.0, 0.001);
-    slider.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0x00000000u));
-    slider.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0x00000000u));
-    slider.setColour (juce::Slider::thumbColourId, juce::Colour (0x00000000u));
+    slider.setColour (juce::Slider::rotarySliderFillColourId, Palette::transparent);
+    slider.setColour (juce::Slider::rotarySliderOutlineColourId, Palette::transparent);
+    slider.setColour (juce::Slider::thumbColourId, Palette::transparent);
     slider.onValueChange = [this]
     {
         valueLabel.setText (formatValue (slider.getValue()), juce::dontSendNotification);
@@ -47,12 +49,12 @@ QuillmereAudioProcessorEditor::Knob::Knob (const juce::String& captionText, juce
 
     captionLabel.setText (caption, juce::dontSendNotification);
     captionLabel.setJustificationType (juce::Justification::centred);
-    captionLabel.setColour (juce::Label::textColourId, juce::Colour (0xf5ffffffu));
+    captionLabel.setColour (juce::Label::textColourId, Palette::Dial::caption);
     captionLabel.setFont (juce::Font (10.8f));
     captionLabel.setInterceptsMouseClicks (false, false);
 
     valueLabel.setJustificationType (juce::Justification::centred);
-    valueLabel.setColour (juce::Label::textColourId, juce::Colour (0xb8ffffffu));
+    valueLabel.setColour (juce::Label::textColourId, Palette::Dial::value);
     valueLabel.setFont (juce::Font (10.0f));
     valueLabel.setInterceptsMouseClicks (false, false);
 
@@ -63,10 +65,10 @@ QuillmereAudioProcessorEditor::Knob::Knob (const juce::String& captionText, juce
     valueLabel.setText (formatValue (slider.getValue()), juce::dontSendNotification);
 }
 
-QuillmereAudioProcessorEditor::Knob::~Knob() = default;
+Knob::~Knob() = default;
 
 //==============================================================================
-juce::String QuillmereAudioProcessorEditor::Knob::formatValue (double value) const
+juce::String Knob::formatValue (double value) const
 {
     switch (kind)
     {
@@ -92,13 +94,14 @@ juce::String QuillmereAudioProcessorEditor::Knob::formatValue (double value) con
         case ValueKind::semitones:  return signedForm (value, " st");
         case ValueKind::integer:    return juce::String (juce::roundToInt (value));
         case ValueKind::multiplier: return juce::String (value, 2) + "x";
+        case ValueKind::none:       break;
     }
 
     return juce::String (value, 2);
 }
 
 //==============================================================================
-void QuillmereAudioProcessorEditor::Knob::resized()
+void Knob::resized()
 {
     const auto w = getWidth();
     const auto h = getHeight();
@@ -119,7 +122,7 @@ void QuillmereAudioProcessorEditor::Knob::resized()
     slider.setBounds (w / 2 - side / 2, captionHeight + middle / 2 - side / 2, side, side);
 }
 
-void QuillmereAudioProcessorEditor::Knob::paint (juce::Graphics& g)
+void Knob::paint (juce::Graphics& g)
 {
     const auto p = static_cast<float> (juce::jlimit (0.0, 1.0, slider.valueToProportionOfLength (slider.getValue())));
     const auto enabled = isEnabled();
@@ -134,16 +137,16 @@ void QuillmereAudioProcessorEditor::Knob::paint (juce::Graphics& g)
     const auto body = juce::Rectangle<float> (2.0f * bodyRadius, 2.0f * bodyRadius).withCentre (centre);
     const auto cap = juce::Rectangle<float> (2.0f * capRadius, 2.0f * capRadius).withCentre (centre);
 
-    g.setColour (juce::Colour (0x61000000u));
+    g.setColour (Palette::Dial::bodyShadow);
     g.fillEllipse (body.translated (0.0f, 2.0f));
 
-    juce::ColourGradient bodyGradient (juce::Colour (0x1affffffu), body.getTopLeft(),
-                                       juce::Colour (0xb2000000u), body.getBottomRight(), false);
-    bodyGradient.addColour (0.42, juce::Colour (0xe610141du));
+    juce::ColourGradient bodyGradient (Palette::Dial::bodySheen, body.getTopLeft(),
+                                       Palette::Dial::bodyShade, body.getBottomRight(), false);
+    bodyGradient.addColour (0.42, Palette::Dial::bodyMiddle);
     g.setGradientFill (bodyGradient);
     g.fillEllipse (body);
 
-    g.setColour (juce::Colour (0x12ffffffu));
+    g.setColour (Palette::Dial::bodyRim);
     g.drawEllipse (body.reduced (1.5f), 1.0f);
 
     if (stepped && stepCount >= 2)
@@ -174,9 +177,9 @@ void QuillmereAudioProcessorEditor::Knob::paint (juce::Graphics& g)
     for (int i = 1; i <= 80; ++i)
         track.lineTo (pointOnDial (centre, arcRadius, static_cast<float> (i) / 80.0f));
 
-    g.setColour (juce::Colour (0x94000000u));
+    g.setColour (Palette::Dial::trackShadow);
     g.strokePath (track, juce::PathStrokeType (6.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    g.setColour (juce::Colour (0x0fffffffu));
+    g.setColour (Palette::Dial::track);
     g.strokePath (track, juce::PathStrokeType (3.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     // A zero-length arc would still leave a dot from its rounded caps.
@@ -194,15 +197,15 @@ void QuillmereAudioProcessorEditor::Knob::paint (juce::Graphics& g)
         g.strokePath (arc, juce::PathStrokeType (3.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    juce::ColourGradient capGradient (juce::Colour (0x38ffffffu), cap.getCentreX(), cap.getY(),
-                                      juce::Colour (0xfa090c12u), cap.getCentreX(), cap.getBottom(), false);
-    capGradient.addColour (0.52, juce::Colour (0xf510141du));
+    juce::ColourGradient capGradient (Palette::Dial::capTop, cap.getCentreX(), cap.getY(),
+                                      Palette::Dial::capBottom, cap.getCentreX(), cap.getBottom(), false);
+    capGradient.addColour (0.52, Palette::Dial::capMiddle);
     g.setGradientFill (capGradient);
     g.fillEllipse (cap);
 
-    g.setColour (juce::Colour (0x7a000000u));
+    g.setColour (Palette::Dial::capRim);
     g.drawEllipse (cap, 1.6f);
 
-    g.setColour (juce::Colour (enabled ? 0xe0ffffffu : 0x47ffffffu));
+    g.setColour (enabled ? Palette::Dial::pointer : Palette::Dial::pointerDisabled);
     g.drawLine ({ pointOnDial (centre, 0.18f * capRadius, p), pointOnDial (centre, 0.78f * capRadius, p) }, 1.8f);
 }

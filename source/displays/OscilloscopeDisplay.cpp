@@ -1,31 +1,22 @@
-#include "editor/PluginEditor.h"
+#include "displays/OscilloscopeDisplay.h"
 
+#include "displays/DisplayParameters.h"
 #include "editor/FormulaTexts.h"
+#include "editor/Palette.h"
 
 #include <array>
 #include <cmath>
 
-// The math scope: a round phosphor screen plotting each played step's scope
-// coordinate, with a fading trail of the latest steps and a head-up display.
-// The editor's timer fills the trail and the stored snapshot; painting only
-// reads them, and the scope parameters, whose host-facing names describe what
-// they control here rather than what a signal oscilloscope would do.
+// The math scope. The timer's ticks fill the trail and the stored snapshot;
+// painting only reads them, and the scope parameters, whose host-facing names
+// describe what they control here rather than what a signal oscilloscope
+// would do.
 
 namespace
 {
-const juce::Colour phosphorGreen (0xff84ff8c);
-
-float readRaw (const juce::AudioProcessorValueTreeState& state, const char* id, float fallback)
-{
-    if (const auto* raw = state.getRawParameterValue (id))
-    {
-        const float value = raw->load();
-        if (std::isfinite (value))
-            return value;
-    }
-
-    return fallback;
-}
+// The number of newest steps each "trail length" item shows.
+constexpr std::array<int, 5> trailLengths { 4, 8, 16, 32, 64 };
+static_assert (trailLengths.size() == ParameterChoices::trailLengths.size());
 
 // withAlpha asserts on alphas outside 0..1 although it clamps them itself;
 // clamping first keeps debug builds quiet and gives the same colour.
@@ -36,7 +27,7 @@ juce::Colour withClampedAlpha (juce::Colour colour, float alpha)
 
 juce::Colour green (float alpha)
 {
-    return withClampedAlpha (phosphorGreen, alpha);
+    return withClampedAlpha (Palette::Scope::phosphor, alpha);
 }
 
 // The Geometry figures that close on themselves: when the sequence wraps, the
@@ -85,40 +76,96 @@ void drawCell (juce::Graphics& g, juce::Rectangle<float> cell, const juce::Strin
                                            std::max (cell.getWidth() - 8.0f - labelWidth - 6.0f, 0.0f), cell.getHeight());
 
     g.setFont (juce::Font (9.5f));
-    g.setColour (juce::Colour (0x9e68cc76));
+    g.setColour (Palette::Scope::hudLabel);
     g.drawText (label, labelBox.toNearestInt(), juce::Justification::centredLeft, true);
 
     g.setFont (juce::Font (12.0f));
-    g.setColour (juce::Colour (0xeb92f89c));
+    g.setColour (Palette::Scope::hudValue);
     g.drawFittedText (value, valueBox.toNearestInt(), juce::Justification::centredLeft, 1, 0.86f);
 }
 } // namespace
 
-QuillmereAudioProcessorEditor::OscilloscopeDisplay::OscilloscopeDisplay (QuillmereAudioProcessor& p)
-    : snapshot (p.getMathDisplaySnapshot()), processor (p)
+OscilloscopeDisplay::OscilloscopeDisplay (QuillmereAudioProcessor& p)
+    : processor (p), snapshot (p.getMathDisplaySnapshot())
 {
     // The scope page's knobs and combos sit beside the screen; the view
     // itself is only a picture and must never swallow their clicks.
     setInterceptsMouseClicks (false, false);
 }
 
-void QuillmereAudioProcessorEditor::OscilloscopeDisplay::paint (juce::Graphics& g)
+//==============================================================================
+void OscilloscopeDisplay::followProcessor()
 {
-    static const std::array<int, 5> trailLengths { 4, 8, 16, 32, 64 };
-    static const std::array<const char*, 5> trailNames { "4 POINTS", "8 POINTS", "16 POINTS", "32 POINTS", "64 POINTS" };
-    static const std::array<const char*, 3> styleNames { "LINE", "COMET", "DOTS" };
-    static const std::array<const char*, 5> scopeFamilyNames { "WAVES", "GEOMETRY", "SEQUENCES", "CHAOS", "BITWISE" };
+    if (! readParameterValue<ParameterIndex::scopeEnabled> (processor.valueTreeState))
+    {
+        clearTrail();
+        repaint();
+        return;
+    }
 
+    if (readParameterValue<ParameterIndex::scopeFreeze> (processor.valueTreeState))
+        return;
+
+    followSnapshot (processor.getMathDisplaySnapshot());
+}
+
+void OscilloscopeDisplay::followSnapshot (const Snapshot& next)
+{
+    std::uint64_t signature = 1469598103934665603ull;
+    const auto fold = [&signature] (std::uint64_t value) { signature ^= value + 0x9e3779b97f4a7c15ull + (signature << 6) + (signature >> 2); };
+    fold (next.version);
+    for (const int field : { next.family, next.formula, next.stepCount, next.rootNote })
+        fold (static_cast<std::uint64_t> (static_cast<std::int64_t> (field)));
+
+    showSnapshot (next);
+
+    if (signature == trailSignature)
+    {
+        if (next.liveStep >= 0 && next.liveStep != lastTrailStep)
+            addPoint ({ next.liveStep, next.liveNote, next.liveX, next.liveY, true });
+    }
+    else
+    {
+        clearTrail();
+        trail.fill ({});
+        trailSignature = signature;
+    }
+
+    repaint();
+}
+
+void OscilloscopeDisplay::addPoint (const TrailPoint& point)
+{
+    trailHead = (trailHead + 1) % trailCapacity;
+    trail[static_cast<size_t> (trailHead)] = point;
+    trailCount = std::min (trailCount + 1, trailCapacity);
+    lastTrailStep = point.step;
+}
+
+void OscilloscopeDisplay::clearTrail() noexcept
+{
+    trailHead = -1;
+    trailCount = 0;
+    lastTrailStep = -1;
+}
+
+void OscilloscopeDisplay::showSnapshot (const Snapshot& next)
+{
+    snapshot = next;
+}
+
+void OscilloscopeDisplay::paint (juce::Graphics& g)
+{
+    using P = ParameterIndex;
     const auto& state = processor.valueTreeState;
-    const bool enabled = readRaw (state, "scopeEnabled", 1.0f) >= 0.5f;
-    const bool live = readRaw (state, "scopeFreeze", 0.0f) < 0.5f;
-    const int noteFormat = juce::jlimit (0, 3, juce::roundToInt (readRaw (state, "scopeChannel", 0.0f)));
-    const int lengthIndex = juce::jlimit (0, 4, juce::roundToInt (readRaw (state, "scopeTimebase", 2.0f)));
-    const int style = juce::jlimit (0, 2, juce::roundToInt (readRaw (state, "scopeTriggerMode", 1.0f)));
-    const float gainValue = readRaw (state, "scopeGain", 1.0f);
-    const float gain = gainValue < 0.5f ? 0.5f : std::min (gainValue, 4.0f);
-    const float persistence = juce::jlimit (0.0f, 1.0f, readRaw (state, "scopePersistence", 0.72f));
-    const float pointSize = readRaw (state, "scopeTriggerLevel", 0.35f);
+    const bool enabled = readParameterValue<P::scopeEnabled> (state);
+    const bool live = ! readParameterValue<P::scopeFreeze> (state);
+    const int noteFormat = readParameterValue<P::scopeChannel> (state);
+    const int lengthIndex = readParameterValue<P::scopeTimebase> (state);
+    const int style = readParameterValue<P::scopeTriggerMode> (state);
+    const float gain = readParameterWithinRange<P::scopeGain> (state);
+    const float persistence = readParameterWithinRange<P::scopePersistence> (state);
+    const float pointSize = readParameterWithinRange<P::scopeTriggerLevel> (state);
 
     // Until the timer has copied a pattern in, the processor's own copy
     // stands in, so a freshly opened scope already names its formula.
@@ -152,27 +199,27 @@ void QuillmereAudioProcessorEditor::OscilloscopeDisplay::paint (juce::Graphics& 
                                    centre.y - juce::jlimit (-1.0f, 1.0f, y * gain) * half);
     };
 
-    g.setColour (juce::Colour (0xc2000000));
+    g.setColour (Palette::Scope::bezelShadow);
     g.fillEllipse (bezel.translated (0.0f, 4.0f));
 
     {
-        juce::ColourGradient gradient (juce::Colour (0xff323a34), bezel.getX(), bezel.getY(),
-                                       juce::Colour (0xff040805), bezel.getRight(), bezel.getBottom(), false);
-        gradient.addColour (0.3, juce::Colour (0xff181e1a));
-        gradient.addColour (0.72, juce::Colour (0xff0a0f0b));
+        juce::ColourGradient gradient (Palette::Scope::bezelTopLeft, bezel.getX(), bezel.getY(),
+                                       Palette::Scope::bezelBottomRight, bezel.getRight(), bezel.getBottom(), false);
+        gradient.addColour (0.3, Palette::Scope::bezelLight);
+        gradient.addColour (0.72, Palette::Scope::bezelDark);
         g.setGradientFill (gradient);
         g.fillEllipse (bezel);
     }
 
-    g.setColour (juce::Colour (0x13ffffff));
+    g.setColour (Palette::Scope::bezelRim);
     g.drawEllipse (bezel.reduced (1.0f), 1.2f);
-    g.setColour (juce::Colour (0x2e5c7660));
+    g.setColour (Palette::Scope::bezelGroove);
     g.drawEllipse (bezel.reduced (9.0f), 2.2f);
 
     {
-        juce::ColourGradient gradient (juce::Colour (0xff07190c), screen.getX(), screen.getY(),
-                                       juce::Colour (0xff010602), screen.getRight(), screen.getBottom(), false);
-        gradient.addColour (0.48, juce::Colour (0xff041008));
+        juce::ColourGradient gradient (Palette::Scope::screenTopLeft, screen.getX(), screen.getY(),
+                                       Palette::Scope::screenBottomRight, screen.getRight(), screen.getBottom(), false);
+        gradient.addColour (0.48, Palette::Scope::screenMiddle);
         g.setGradientFill (gradient);
         g.fillEllipse (screen);
     }
@@ -187,7 +234,7 @@ void QuillmereAudioProcessorEditor::OscilloscopeDisplay::paint (juce::Graphics& 
         {
             const auto gridColour = [] (int j)
             {
-                return juce::Colour (j == 0 ? 0x4c5ab268u : (j % 5 == 0 ? 0x205ab268u : 0x095ab268u));
+                return j == 0 ? Palette::Scope::gridAxis : (j % 5 == 0 ? Palette::Scope::gridMajor : Palette::Scope::gridMinor);
             };
 
             for (int j = -10; j <= 10; ++j)
@@ -205,7 +252,7 @@ void QuillmereAudioProcessorEditor::OscilloscopeDisplay::paint (juce::Graphics& 
             }
         }
 
-        g.setColour (juce::Colour (0x5284ff8c));
+        g.setColour (Palette::Scope::centreMark);
         g.drawEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (centre), 1.0f);
 
         struct TrailSample
@@ -289,21 +336,21 @@ void QuillmereAudioProcessorEditor::OscilloscopeDisplay::paint (juce::Graphics& 
         if (enabled && shown.liveNote >= 0)
         {
             const auto position = toScreen (shown.liveX, shown.liveY);
-            const float d = pointSize < 0.0f ? 5.0f : 5.0f + 5.0f * std::min (pointSize, 1.0f);
+            const float d = 5.0f + 5.0f * pointSize;
 
-            g.setColour (juce::Colour (0x0b84ff8c));
+            g.setColour (Palette::Scope::beamHalo);
             fillCircle (g, position, 5.2f * d);
-            g.setColour (juce::Colour (0x2484ff8c));
+            g.setColour (Palette::Scope::beamGlow);
             fillCircle (g, position, 2.8f * d);
-            g.setColour (juce::Colour (0xfa84ff8c));
+            g.setColour (Palette::Scope::beam);
             fillCircle (g, position, d);
-            g.setColour (juce::Colour (0xd1ffffff));
+            g.setColour (Palette::Scope::beamCore);
             fillCircle (g, position, 2.0f);
         }
 
         if (screenSide > 0.0f)
         {
-            g.setColour (juce::Colour (0x0e000000));
+            g.setColour (Palette::Scope::scanLine);
             for (float y = screen.getY(); y < screen.getY() + screenSide; y += 3.0f)
                 g.fillRect (juce::Rectangle<float> (screen.getX(), static_cast<float> (juce::roundToInt (y)), screenSide, 1.0f));
         }
@@ -312,14 +359,14 @@ void QuillmereAudioProcessorEditor::OscilloscopeDisplay::paint (juce::Graphics& 
     const float hudWidth = std::max (width - 16.0f, 0.0f) - 20.0f;
     const float panelWidth = std::max (hudWidth, 0.0f);  // a negative width would draw a mirrored shape
 
-    g.setColour (juce::Colour (0x57000000));
+    g.setColour (Palette::Scope::hudShadow);
     g.fillRoundedRectangle (juce::Rectangle<float> (18.0f, 21.5f, panelWidth, 58.0f), 8.0f);
-    g.setColour (juce::Colour (0x21489e58));
+    g.setColour (Palette::Scope::hudBody);
     g.fillRoundedRectangle (juce::Rectangle<float> (18.0f, 20.0f, panelWidth, 58.0f), 8.0f);
-    g.setColour (juce::Colour (0x3874e884));
+    g.setColour (Palette::Scope::hudRim);
     g.drawRoundedRectangle (juce::Rectangle<float> (18.5f, 20.5f, std::max (hudWidth - 1.0f, 0.0f), 57.0f), 8.0f, 1.0f);
 
-    g.setColour (juce::Colour (0x1f74e884));
+    g.setColour (Palette::Scope::hudDivider);
     g.fillRect (juce::Rectangle<float> (static_cast<float> (juce::roundToInt (18.0f + hudWidth / 2.0f)), 26.0f, 1.0f, 46.0f));
     if (18.0f + hudWidth - 8.0f > 26.0f)
         g.fillRect (juce::Rectangle<float> (26.0f, 49.0f, hudWidth - 16.0f, 1.0f));
@@ -335,7 +382,7 @@ void QuillmereAudioProcessorEditor::OscilloscopeDisplay::paint (juce::Graphics& 
     {
         const auto& names = FormulaTexts::getFormulaNamesForFamily (family);
         const auto formulaName = names.isEmpty() ? juce::String() : names[juce::jlimit (0, names.size() - 1, shown.formula)];
-        plane = juce::String (scopeFamilyNames[static_cast<size_t> (family)]) + " / " + formulaName.toUpperCase();
+        plane = upperCaseChoice (P::mathFamily, family) + " / " + formulaName.toUpperCase();
     }
 
     auto active = noteReadOut (shown.liveNote, noteFormat);
@@ -343,36 +390,36 @@ void QuillmereAudioProcessorEditor::OscilloscopeDisplay::paint (juce::Graphics& 
         active << "  HOLD";
 
     drawCell (g, { 28.0f, 25.0f, leftWidth, 22.0f }, "PLANE", plane);
-    drawCell (g, { rightX, 25.0f, rightWidth, 22.0f }, "TRAIL", trailNames[static_cast<size_t> (lengthIndex)]);
-    drawCell (g, { 28.0f, 49.0f, leftWidth, 22.0f }, "STYLE", styleNames[static_cast<size_t> (style)]);
+    drawCell (g, { rightX, 25.0f, rightWidth, 22.0f }, "TRAIL", upperCaseChoice (P::scopeTimebase, lengthIndex));
+    drawCell (g, { 28.0f, 49.0f, leftWidth, 22.0f }, "STYLE", upperCaseChoice (P::scopeTriggerMode, style));
     drawCell (g, { rightX, 49.0f, rightWidth, 22.0f }, "ACTIVE", active);
 
     g.setFont (juce::Font (8.2f));
-    g.setColour (juce::Colour (0x9470d87c));
+    g.setColour (Palette::Scope::axisLabel);
     g.drawText ("-1 X", juce::Rectangle<float> (grid.getX(), centre.y + 5.0f, 42.0f, 14.0f), juce::Justification::centredLeft, true);
     g.drawText ("+1 X", juce::Rectangle<float> (grid.getRight() - 42.0f, centre.y + 5.0f, 42.0f, 14.0f), juce::Justification::centredRight, true);
     g.drawText ("+1 Y", juce::Rectangle<float> (centre.x + 5.0f, grid.getY(), 42.0f, 14.0f), juce::Justification::centredLeft, true);
     g.drawText ("-1 Y", juce::Rectangle<float> (centre.x + 5.0f, grid.getBottom() - 14.0f, 42.0f, 14.0f), juce::Justification::centredLeft, true);
-    g.setColour (juce::Colour (0xad94f29e));
+    g.setColour (Palette::Scope::originLabel);
     g.drawText ("0,0", juce::Rectangle<float> (centre.x + 6.0f, centre.y + 5.0f, 32.0f, 14.0f), juce::Justification::centredLeft, true);
 
     if (! enabled)
     {
         g.setFont (juce::Font (14.0f));
-        g.setColour (juce::Colour (0x7584f090));
+        g.setColour (Palette::Scope::offMessage);
         g.drawText ("MATH SCOPE OFF", grid.toNearestInt(), juce::Justification::centred, true);
     }
     else if (! hasNotes)
     {
         g.setFont (juce::Font (13.0f));
-        g.setColour (juce::Colour (0x6b84f090));
+        g.setColour (Palette::Scope::waitingMessage);
         g.drawText ("WAITING FOR SEQUENCE NOTES", grid.toNearestInt(), juce::Justification::centred, true);
     }
 
-    g.setColour (juce::Colour (0x4c6ad678));
+    g.setColour (Palette::Scope::screenRim);
     g.drawEllipse (screen, 1.3f);
-    g.setColour (juce::Colour (0x8f000000));
+    g.setColour (Palette::Scope::screenInnerShadow);
     g.drawEllipse (screen.reduced (2.0f), 3.0f);
-    g.setColour (juce::Colour (0x09ffffff));
+    g.setColour (Palette::Scope::screenGlint);
     g.drawEllipse (screen.reduced (5.0f), 1.0f);
 }

@@ -1,4 +1,8 @@
-#include "editor/PluginEditor.h"
+#include "displays/SineDisplay.h"
+
+#include "core/PluginProcessor.h"
+#include "displays/DisplayParameters.h"
+#include "editor/Palette.h"
 #include "sound/OscillatorIntervals.h"
 
 #include <array>
@@ -14,20 +18,6 @@ constexpr float plotLeft = 54.0f;
 constexpr float plotTop = 66.0f;
 constexpr int tracePoints = 320;
 
-// A missing parameter and a value a host stored as NaN or infinity both fall
-// back to the parameter's picture default.
-float readRaw (const juce::AudioProcessorValueTreeState& state, const char* id, float fallback)
-{
-    if (const auto* raw = state.getRawParameterValue (id))
-    {
-        const float value = raw->load();
-        if (std::isfinite (value))
-            return value;
-    }
-
-    return fallback;
-}
-
 // withAlpha asserts on alphas outside 0..1; its own clamping is the wanted
 // behaviour, so the value is clamped before it gets there.
 juce::Colour withClampedAlpha (juce::Colour colour, float alpha)
@@ -36,16 +26,17 @@ juce::Colour withClampedAlpha (juce::Colour colour, float alpha)
 }
 } // namespace
 
-QuillmereAudioProcessorEditor::SineDisplay::SineDisplay (QuillmereAudioProcessor& p) : processor (p) {}
+SineDisplay::SineDisplay (QuillmereAudioProcessor& p) : processor (p) {}
 
-void QuillmereAudioProcessorEditor::SineDisplay::paint (juce::Graphics& g)
+void SineDisplay::paint (juce::Graphics& g)
 {
+    using P = ParameterIndex;
     const auto& state = processor.valueTreeState;
 
-    const bool osc2On = readRaw (state, "osc2Enabled", 0.0f) >= 0.5f;
-    const float balance = juce::jlimit (0.0f, 1.0f, readRaw (state, "oscBalance", 0.3f));
-    const float detune = readRaw (state, "osc2Detune", 0.0f);
-    const int interval = juce::jlimit (0, 6, juce::roundToInt (readRaw (state, "osc2Interval", 2.0f)));
+    const bool osc2On = readParameterValue<P::osc2Enabled> (state);
+    const float balance = readParameterWithinRange<P::oscBalance> (state);
+    const float detune = readParameterValue<P::osc2Detune> (state);
+    const int interval = readParameterValue<P::osc2Interval> (state);
     const auto semitones = static_cast<float> (oscillator2SemitoneOffsets[static_cast<size_t> (interval)]);
     const float ratio = std::exp2 (detune / 1200.0f + semitones / 12.0f);
     const float mix1 = osc2On ? 1.0f - balance : 1.0f;
@@ -57,9 +48,9 @@ void QuillmereAudioProcessorEditor::SineDisplay::paint (juce::Graphics& g)
     const float ph = std::max (height - 132.0f, 0.0f);
 
     {
-        juce::ColourGradient gradient (juce::Colour (0xff0a0e18), panel.getX(), panel.getY(),
-                                       juce::Colour (0xff120b17), panel.getRight(), panel.getBottom(), false);
-        gradient.addColour (0.5, juce::Colour (0xff0c121d));
+        juce::ColourGradient gradient (Palette::Sine::panelTopLeft, panel.getX(), panel.getY(),
+                                       Palette::Sine::panelBottomRight, panel.getRight(), panel.getBottom(), false);
+        gradient.addColour (0.5, Palette::Sine::panelMiddle);
         g.setGradientFill (gradient);
         g.fillRoundedRectangle (panel, 18.0f);
     }
@@ -69,7 +60,7 @@ void QuillmereAudioProcessorEditor::SineDisplay::paint (juce::Graphics& g)
         for (int k = 0; k <= 8; ++k)
         {
             const bool major = k == 0 || k == 4 || k == 8;
-            g.setColour (juce::Colour (major ? 0x1fffffffu : 0x0bffffffu));
+            g.setColour (major ? Palette::Sine::gridMajor : Palette::Sine::gridMinor);
             const auto x = static_cast<float> (juce::roundToInt (plotLeft + static_cast<float> (k) * pw / 8.0f));
             g.fillRect (juce::Rectangle<float> (x, plotTop, 1.0f, ph));
         }
@@ -79,14 +70,14 @@ void QuillmereAudioProcessorEditor::SineDisplay::paint (juce::Graphics& g)
     {
         for (int k = 0; k <= 4; ++k)
         {
-            g.setColour (juce::Colour (k == 2 ? 0x29ffffffu : 0x0dffffffu));
+            g.setColour (k == 2 ? Palette::Sine::zeroLine : Palette::Sine::levelLine);
             const auto y = static_cast<float> (juce::roundToInt (plotTop + static_cast<float> (k) * ph / 4.0f));
             g.fillRect (juce::Rectangle<float> (plotLeft, y, pw, 1.0f));
         }
     }
 
     g.setFont (juce::Font (9.5f));
-    g.setColour (juce::Colour (0x57ffffff));
+    g.setColour (Palette::Sine::scaleText);
     g.drawText ("+1", juce::Rectangle<float> (22.0f, 59.0f, 28.0f, 14.0f), juce::Justification::centredRight, true);
     g.drawText ("0", juce::Rectangle<float> (22.0f, 59.0f + ph / 2.0f, 28.0f, 14.0f), juce::Justification::centredRight, true);
     g.drawText ("-1", juce::Rectangle<float> (22.0f, 59.0f + ph, 28.0f, 14.0f), juce::Justification::centredRight, true);
@@ -118,38 +109,38 @@ void QuillmereAudioProcessorEditor::SineDisplay::paint (juce::Graphics& g)
         g.strokePath (path, juce::PathStrokeType (2.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     };
 
-    drawTrace (1.0f, juce::Colour (0xff4ccaff), 0.38f * mix1 + 0.58f, 1.0f);
+    drawTrace (1.0f, Palette::Sine::oscillator1, 0.38f * mix1 + 0.58f, 1.0f);
 
     if (osc2On)
-        drawTrace (ratio, juce::Colour (0xfff25ad6), 0.48f * balance + 0.48f, ratio);
+        drawTrace (ratio, Palette::Sine::oscillator2, 0.48f * balance + 0.48f, ratio);
 
     const juce::Rectangle<float> readoutBox (36.0f, 25.0f, std::max (width - 72.0f, 0.0f),
                                              std::min (std::max (height - 50.0f, 0.0f), 19.0f));
     g.setFont (juce::Font (11.0f));
-    g.setColour (juce::Colour (0xf04ccaff));
+    g.setColour (Palette::Sine::oscillator1Readout);
     g.drawText ("OSC 1   1.000x   MIX " + juce::String (juce::roundToInt (mix1 * 100.0f)) + "%",
                 readoutBox, juce::Justification::centredLeft, true);
 
     if (osc2On)
     {
-        g.setColour (juce::Colour (0xf0f25ad6));
+        g.setColour (Palette::Sine::oscillator2Readout);
         g.drawText ("OSC 2   " + juce::String (ratio, 3) + "x   MIX " + juce::String (juce::roundToInt (balance * 100.0f)) + "%",
                     readoutBox, juce::Justification::centredRight, true);
     }
     else
     {
-        g.setColour (juce::Colour (0x57f25ad6));
+        g.setColour (Palette::Sine::oscillator2Off);
         g.drawText ("OSC 2   OFF", readoutBox, juce::Justification::centredRight, true);
     }
 
     const float captionSpace = std::max (height - 48.0f, 0.0f);
     const float captionHeight = std::min (captionSpace, 19.0f);
     g.setFont (juce::Font (10.5f));
-    g.setColour (juce::Colour (0x66ffffff));
+    g.setColour (Palette::Sine::caption);
     g.drawText ("AMPLITUDE / PHASE COORDINATE VIEW",
                 juce::Rectangle<float> (36.0f, captionSpace + 24.0f - captionHeight, std::max (width - 72.0f, 0.0f), captionHeight),
                 juce::Justification::centred, true);
 
-    g.setColour (juce::Colour (0x1affffff));
+    g.setColour (Palette::Sine::panelRim);
     g.drawRoundedRectangle (panel, 18.0f, 1.2f);
 }

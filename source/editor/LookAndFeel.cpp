@@ -1,5 +1,7 @@
 #include "editor/LookAndFeel.h"
 
+#include "editor/Palette.h"
+
 #include <cmath>
 
 namespace
@@ -14,13 +16,6 @@ ButtonStyle getButtonStyle (const juce::String& componentId)
     if (componentId == "effect-toggle")     return ButtonStyle::effectToggle;
     return ButtonStyle::plain;
 }
-
-// The accents are stored without alpha; every use brings its own.
-constexpr juce::uint32 secondaryAccent = 0xc6cee4;
-constexpr juce::uint32 panicAccent = 0xd44248;
-constexpr juce::uint32 tabAccent = 0x9cb0d2;
-constexpr juce::uint32 lampOnColour = 0x52e07e;
-constexpr juce::uint32 lampOffColour = 0x465c80;
 
 juce::Colour withAlpha (juce::uint32 rgb, juce::uint8 alpha) noexcept
 {
@@ -45,26 +40,26 @@ void drawTabBackground (juce::Graphics& g, const juce::Button& button, float w, 
 
     if (on)
     {
-        g.setColour (juce::Colour (down ? 0x339cb0d2u : 0x4c9cb0d2u));
+        g.setColour (down ? Palette::Buttons::tabRingOnDown : Palette::Buttons::tabRingOn);
         g.drawRoundedRectangle ({ 1.2f, 1.2f, w - 0.8f, h - 0.8f }, 9.0f, 2.4f);
-        g.setColour (juce::Colour (0x1f9cb0d2u));
+        g.setColour (Palette::Buttons::tabInnerRingOn);
         g.drawRoundedRectangle ({ 3.0f, 3.0f, w - 4.4f, h - 4.4f }, 7.5f, 1.4f);
     }
 
-    auto gradient = on ? diagonalGradient (body, juce::Colour (down ? 0x2e9cb0d2u : 0x429cb0d2u), juce::Colour (0x9e000000u))
-                       : diagonalGradient (body, juce::Colour (highlighted ? 0x14ffffffu : 0x0affffffu), juce::Colour (0x9e000000u));
-    gradient.addColour (0.42, juce::Colour (on ? 0xf50e121au : 0xe00e121au));
-    gradient.addColour (0.78, juce::Colour (0xf50a0e14u));
+    auto gradient = on ? diagonalGradient (body, down ? Palette::Buttons::tabTopOnDown : Palette::Buttons::tabTopOn, Palette::Buttons::tabBottom)
+                       : diagonalGradient (body, highlighted ? Palette::Buttons::tabTopHighlighted : Palette::Buttons::tabTop, Palette::Buttons::tabBottom);
+    gradient.addColour (0.42, on ? Palette::Buttons::tabMiddleOn : Palette::Buttons::tabMiddle);
+    gradient.addColour (0.78, Palette::Buttons::tabLower);
     g.setGradientFill (gradient);
     g.fillRoundedRectangle (body, 9.0f);
 
-    g.setColour (juce::Colour (on ? 0x949cb0d2u : (highlighted ? 0x3dffffffu : 0x1fffffffu)));
+    g.setColour (on ? Palette::Buttons::tabRimOn : (highlighted ? Palette::Buttons::tabRimHighlighted : Palette::Buttons::tabRim));
     g.drawRoundedRectangle ({ 1.3f, 1.3f, w - 1.0f, h - 1.0f }, 9.0f, 1.0f);
 
     // The underline marks the page on show even where the glow is hard to see.
     if (on)
     {
-        g.setColour (withAlpha (tabAccent, static_cast<juce::uint8> (0xeb)));
+        g.setColour (withAlpha (Palette::Buttons::tabAccent, static_cast<juce::uint8> (0xeb)));
         g.fillRoundedRectangle ({ 10.8f, h - 2.2f, std::max (w - 20.0f, 0.0f), 2.0f }, 1.0f);
     }
 }
@@ -72,10 +67,10 @@ void drawTabBackground (juce::Graphics& g, const juce::Button& button, float w, 
 void drawStatusLamp (juce::Graphics& g, bool on, float w, float h)
 {
     constexpr float diameter = 8.0f;
-    const auto rgb = on ? lampOnColour : lampOffColour;
+    const auto rgb = on ? Palette::Buttons::lampOn : Palette::Buttons::lampOff;
     const auto lamp = juce::Rectangle<float> (diameter, diameter).withCentre ({ 0.8f + w - 16.0f, 0.8f + h / 2.0f });
 
-    g.setColour (juce::Colour (0x7a000000u));
+    g.setColour (Palette::Buttons::lampWell);
     g.fillEllipse (lamp.expanded (3.0f));
 
     g.setColour (withAlpha (rgb, on ? 0.42f : 0.16f));
@@ -84,7 +79,7 @@ void drawStatusLamp (juce::Graphics& g, bool on, float w, float h)
     g.setColour (withAlpha (rgb, on ? 0.96f : 0.5f));
     g.fillEllipse (lamp);
 
-    g.setColour (withAlpha (0xffffff, on ? 0.55f : 0.16f));
+    g.setColour (withAlpha (Palette::Buttons::lampRim, on ? 0.55f : 0.16f));
     g.drawEllipse (lamp.reduced (0.7f), 1.0f);
 }
 
@@ -94,7 +89,7 @@ void drawActionOrPlainBackground (juce::Graphics& g, const juce::Button& button,
     const juce::Rectangle<float> body (0.8f, 0.8f, w, h);
     const auto isAction = style == ButtonStyle::secondaryAction || style == ButtonStyle::panicAction;
     const auto strong = style == ButtonStyle::panicAction;
-    const auto accent = strong ? panicAccent : secondaryAccent;
+    const auto accent = strong ? Palette::Buttons::panicAccent : Palette::Buttons::secondaryAccent;
 
     if (isAction)
     {
@@ -110,15 +105,15 @@ void drawActionOrPlainBackground (juce::Graphics& g, const juce::Button& button,
         // Pressing dims the top of the body to the glow's own strength.
         const auto top = down ? CindralLookAndFeel::alphaFromFraction (glow)
                               : static_cast<juce::uint8> (strong ? 0x57 : 0x38);
-        auto gradient = diagonalGradient (body, withAlpha (accent, top), juce::Colour (0x94000000u));
+        auto gradient = diagonalGradient (body, withAlpha (accent, top), Palette::Buttons::bodyBottom);
         gradient.addColour (0.18, withAlpha (accent, static_cast<juce::uint8> (strong ? 0x2e : 0x1a)));
-        gradient.addColour (0.42, juce::Colour (0xeb0d1018u));
+        gradient.addColour (0.42, Palette::Buttons::bodyMiddle);
         g.setGradientFill (gradient);
     }
     else
     {
-        auto gradient = diagonalGradient (body, juce::Colour (down ? 0x0effffffu : 0x16ffffffu), juce::Colour (0x94000000u));
-        gradient.addColour (0.42, juce::Colour (0xeb0d1018u));
+        auto gradient = diagonalGradient (body, down ? Palette::Buttons::plainTopDown : Palette::Buttons::plainTop, Palette::Buttons::bodyBottom);
+        gradient.addColour (0.42, Palette::Buttons::bodyMiddle);
         g.setGradientFill (gradient);
     }
 
@@ -128,11 +123,11 @@ void drawActionOrPlainBackground (juce::Graphics& g, const juce::Button& button,
         g.setColour (withAlpha (accent, static_cast<juce::uint8> (strong ? (highlighted ? 0xc7 : 0x8a)
                                                                         : (highlighted ? 0x7a : 0x57))));
     else
-        g.setColour (juce::Colour (highlighted ? 0x4cffffffu : 0x2effffffu));
+        g.setColour (highlighted ? Palette::Buttons::plainRimHighlighted : Palette::Buttons::plainRim);
 
     g.drawRoundedRectangle ({ 1.3f, 1.3f, w - 1.0f, h - 1.0f }, 9.0f, 1.1f);
 
-    g.setColour (juce::Colour (0x57000000u));
+    g.setColour (Palette::Buttons::innerShade);
     g.drawRoundedRectangle ({ 2.8f, 2.8f, w - 4.0f, h - 4.0f }, 7.0f, 1.0f);
 
     if (style == ButtonStyle::effectToggle)
@@ -177,7 +172,7 @@ void CindralButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Bu
     const auto w = std::max (static_cast<float> (button.getWidth()) - 1.6f, 0.0f);
     const auto h = std::max (static_cast<float> (button.getHeight()) - 1.6f, 0.0f);
 
-    g.setColour (juce::Colour (0x57000000u));
+    g.setColour (Palette::Buttons::shadow);
     g.fillRoundedRectangle ({ 0.8f, 2.8f, w, h }, 9.0f);
 
     const auto style = getButtonStyle (button.getComponentID());
@@ -199,18 +194,18 @@ void CindralButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButt
     {
         const auto on = button.getToggleState();
         g.setFont (juce::Font (on ? 12.4f : 11.8f));
-        g.setColour (juce::Colour (on ? 0xf5b8c2dau : (shouldDrawButtonAsHighlighted ? 0xc7ffffffu : 0x85ffffffu)));
+        g.setColour (on ? Palette::Buttons::tabTextOn : (shouldDrawButtonAsHighlighted ? Palette::Buttons::tabTextHighlighted : Palette::Buttons::tabText));
     }
     else
     {
         g.setFont (juce::Font (width < 37 ? 16.0f : 13.0f));
 
         if (style == ButtonStyle::panicAction)
-            g.setColour (juce::Colour (shouldDrawButtonAsHighlighted ? 0xffffdadcu : 0xf0ffdadcu));
+            g.setColour (shouldDrawButtonAsHighlighted ? Palette::Buttons::panicTextHighlighted : Palette::Buttons::panicText);
         else if (style == ButtonStyle::secondaryAction)
-            g.setColour (juce::Colour (shouldDrawButtonAsHighlighted ? 0xebe6eaf4u : 0xd1e6eaf4u));
+            g.setColour (shouldDrawButtonAsHighlighted ? Palette::Buttons::secondaryTextHighlighted : Palette::Buttons::secondaryText);
         else
-            g.setColour (juce::Colour (shouldDrawButtonAsHighlighted ? 0xebffffffu : 0xc2ffffffu));
+            g.setColour (shouldDrawButtonAsHighlighted ? Palette::Buttons::plainTextHighlighted : Palette::Buttons::plainText);
     }
 
     g.drawFittedText (button.getButtonText(), area, juce::Justification::centred, 1);
@@ -221,13 +216,13 @@ void CindralComboLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int wi
 {
     const auto bounds = juce::Rectangle<int> (width, height).toFloat();
 
-    juce::ColourGradient gradient (juce::Colour (0xfa0d1118u), 0.0f, 0.0f,
-                                   juce::Colour (0xfa0a0d13u), 0.0f, static_cast<float> (height), false);
-    gradient.addColour (0.45, juce::Colour (0xfa0c0f16u));
+    juce::ColourGradient gradient (Palette::Menu::top, 0.0f, 0.0f,
+                                   Palette::Menu::bottom, 0.0f, static_cast<float> (height), false);
+    gradient.addColour (0.45, Palette::Menu::middle);
     g.setGradientFill (gradient);
     g.fillRect (bounds);
 
-    g.setColour (juce::Colour (0x1affffffu));
+    g.setColour (Palette::Menu::rim);
     g.drawRect (bounds, 1.0f);
 }
 
@@ -244,13 +239,13 @@ void CindralComboLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::
     if (isHighlighted)
     {
         const auto r = juce::Rectangle<int> (x + 4, y + 1, std::max (width - 8, 0), std::max (height - 2, 0)).toFloat();
-        auto gradient = diagonalGradient (r, juce::Colour (0x1affffffu), juce::Colour (0x14000000u));
-        gradient.addColour (0.45, juce::Colour (0x24a45268u));
+        auto gradient = diagonalGradient (r, Palette::Menu::highlightTop, Palette::Menu::highlightBottom);
+        gradient.addColour (0.45, Palette::Menu::highlightMiddle);
         g.setGradientFill (gradient);
         g.fillRoundedRectangle (r, 7.0f);
     }
 
-    auto colour = textColour != nullptr ? *textColour : juce::Colour (0xffb2bcd6u);
+    auto colour = textColour != nullptr ? *textColour : Palette::Menu::text;
 
     // A disabled entry stays dim even under the mouse.
     if (! isActive)

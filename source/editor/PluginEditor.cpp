@@ -258,7 +258,7 @@ QuillmereAudioProcessorEditor::QuillmereAudioProcessorEditor (QuillmereAudioProc
 
     applyOscillator2Enablement();
 
-    aboutOverlay = std::make_unique<AboutOverlay> (*this);
+    aboutOverlay = std::make_unique<AboutOverlay>();
     addChildComponent (*aboutOverlay);
     aboutOverlay->setAlwaysOnTop (true);
 
@@ -718,56 +718,6 @@ void QuillmereAudioProcessorEditor::updateStatusLine()
                          juce::dontSendNotification);
 }
 
-void QuillmereAudioProcessorEditor::feedScopeTrail()
-{
-    auto& scope = scopeDisplay;
-    const float enabled = readParameter ("scopeEnabled", 1.0f);
-
-    if (std::isfinite (enabled) && enabled < 0.5f)
-    {
-        scope.trailHead = -1;
-        scope.trailCount = 0;
-        scope.lastTrailStep = -1;
-        scope.repaint();
-        return;
-    }
-
-    const float freeze = readParameter ("scopeFreeze", 0.0f);
-    if (std::isfinite (freeze) && freeze >= 0.5f)
-        return;
-
-    const auto snapshot = processorRef.getMathDisplaySnapshot();
-
-    std::uint64_t signature = 1469598103934665603ull;
-    const auto fold = [&signature] (std::uint64_t value) { signature ^= value + 0x9e3779b97f4a7c15ull + (signature << 6) + (signature >> 2); };
-    fold (snapshot.version);
-    for (const int field : { snapshot.family, snapshot.formula, snapshot.stepCount, snapshot.rootNote })
-        fold (static_cast<std::uint64_t> (static_cast<std::int64_t> (field)));
-
-    scope.snapshot = snapshot;
-
-    if (signature == scope.trailSignature)
-    {
-        if (snapshot.liveStep >= 0 && snapshot.liveStep != scope.lastTrailStep)
-        {
-            scope.trailHead = (scope.trailHead + 1) % OscilloscopeDisplay::trailCapacity;
-            scope.trail[static_cast<size_t> (scope.trailHead)] = { snapshot.liveStep, snapshot.liveNote, snapshot.liveX, snapshot.liveY, true };
-            scope.trailCount = std::min (scope.trailCount + 1, OscilloscopeDisplay::trailCapacity);
-            scope.lastTrailStep = snapshot.liveStep;
-        }
-    }
-    else
-    {
-        scope.trailHead = -1;
-        scope.trailCount = 0;
-        scope.lastTrailStep = -1;
-        scope.trail.fill ({});
-        scope.trailSignature = signature;
-    }
-
-    scope.repaint();
-}
-
 void QuillmereAudioProcessorEditor::timerCallback()
 {
     refreshFromProcessor();
@@ -779,7 +729,7 @@ void QuillmereAudioProcessorEditor::refreshFromProcessor()
     sineDisplay.phase = std::fmod ((sineDisplay.phase + 0.018f) + 0.028f * peak, 6.2831855f);
 
     if (currentPage == Page::oscilloscope)
-        feedScopeTrail();
+        scopeDisplay.followProcessor();
 
     syncActiveFormulaSelector();
     updateFormulaInformation();

@@ -3,6 +3,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/PluginProcessor.h"
+#include "displays/EnvelopeDisplay.h"
+#include "displays/EquationDisplay.h"
+#include "displays/FilterDisplay.h"
+#include "displays/Knob.h"
+#include "displays/OscilloscopeDisplay.h"
+#include "displays/PatternView.h"
+#include "displays/SineDisplay.h"
+#include "editor/AboutOverlay.h"
 #include "editor/LookAndFeel.h"
 
 #include <array>
@@ -24,237 +32,15 @@ public:
     enum class Page { core, waves, geometry, sequences, chaos, bitwise, oscilloscope, synthFx, envelope, filter };
     static constexpr int numPages = 10;
 
-    //==============================================================================
-    // The editor's one rotary control: caption, dial and value read-out.
-    class Knob : public juce::Component
-    {
-    public:
-        enum class ValueKind { percent, time, frequency, decibels, cents, semitones, integer, gatePercent, multiplier };
-
-        Knob (const juce::String& caption, juce::Colour accent, ValueKind kind);
-        ~Knob() override;
-
-        void paint (juce::Graphics&) override;
-        void resized() override;
-
-        juce::String formatValue (double value) const;
-
-        const juce::String caption;
-        const juce::Colour accentColour;
-        const ValueKind kind;
-        juce::Slider slider;
-        juce::Label captionLabel;
-        juce::Label valueLabel;
-        bool stepped = false;
-        int stepCount = 0;
-
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
-    };
-
-    // The active formula's equation and its family's four current values.
-    class EquationDisplay : public juce::Component
-    {
-    public:
-        explicit EquationDisplay (QuillmereAudioProcessor&);
-        void paint (juce::Graphics&) override;
-
-    private:
-        QuillmereAudioProcessor& processor;
-    };
-
-    // The generated pattern as a curve with notes, gates and velocities, and
-    // the MIDI export handle.
-    class MathDisplay : public juce::Component
-    {
-    public:
-        using Snapshot = QuillmereAudioProcessor::MathDisplaySnapshot;
-
-        // Removes export files older than a day, so that dropped files do not
-        // pile up in the temporary folder.
-        explicit MathDisplay (QuillmereAudioProcessor&);
-
-        void paint (juce::Graphics&) override;
-        void mouseMove (const juce::MouseEvent&) override;
-        void mouseExit (const juce::MouseEvent&) override;
-        void mouseDown (const juce::MouseEvent&) override;
-        void mouseDrag (const juce::MouseEvent&) override;
-        void mouseUp (const juce::MouseEvent&) override;
-
-        // Writes one cycle of the snapshot's pattern as a new file in the
-        // export folder; an empty File when nothing was written.
-        juce::File createMidiExportFile (const Snapshot&) const;
-
-        // The export folder beneath the temporary folder; not created here.
-        static juce::File getMidiExportDirectory();
-
-        // The export button in component coordinates: 102 x 25 in the card's
-        // bottom-right corner.
-        juce::Rectangle<float> getExportButtonBounds() const noexcept;
-
-        // The button's label: why a drag cannot start, or what it does.
-        static juce::String getExportButtonText (const Snapshot&, bool isDragging);
-
-        bool isExportHovered() const noexcept { return hovered; }
-        bool isExportArmed() const noexcept { return armed; }
-        bool isExportDragging() const noexcept { return dragging; }
-
-        // Hands the files to the operating system's drag and drop and says
-        // whether the drag started; onFinished runs when it ends. Replaceable
-        // so that tests can follow a drag without a window system.
-        std::function<bool (const juce::StringArray& files, std::function<void()> onFinished)> startFileDrag;
-
-    private:
-        void startExportDrag();
-        void repaintExportButton();
-
-        QuillmereAudioProcessor& processor;
-        bool hovered = false;
-        bool armed = false;
-        bool dragging = false;
-        juce::Point<float> pressPosition;
-
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MathDisplay)
-    };
-
-    // The two oscillators, animated by the output level.
-    class SineDisplay : public juce::Component
-    {
-    public:
-        explicit SineDisplay (QuillmereAudioProcessor&);
-        void paint (juce::Graphics&) override;
-
-        float phase = 0.0f;
-
-    private:
-        QuillmereAudioProcessor& processor;
-    };
-
-    // The XY math scope with its trail of played steps.
-    class OscilloscopeDisplay : public juce::Component
-    {
-    public:
-        static constexpr int trailCapacity = 128;
-
-        struct TrailPoint
-        {
-            int step = -1;
-            int note = -1;
-            float x = 0.0f, y = 0.0f;
-            bool valid = false;
-        };
-
-        explicit OscilloscopeDisplay (QuillmereAudioProcessor&);
-        void paint (juce::Graphics&) override;
-
-        QuillmereAudioProcessor::MathDisplaySnapshot snapshot;
-        std::array<TrailPoint, trailCapacity> trail {};
-        int trailHead = -1;
-        int trailCount = 0;
-        int lastTrailStep = -1;
-        std::uint64_t trailSignature = 0;
-
-    private:
-        QuillmereAudioProcessor& processor;
-    };
-
-    // The amplitude envelope, editable by dragging.
-    class EnvelopeDisplay : public juce::Component
-    {
-    public:
-        // Target k >= 1 edits the k-th of "attack", "decay", "sustain", "release".
-        enum class DragTarget { none = 0, attack, decay, sustain, release };
-
-        // Pixel positions of the graph in component coordinates, and the
-        // clamped envelope values they were computed from.
-        struct GraphGeometry
-        {
-            juce::Rectangle<float> bounds, graph, labelArea;
-            float attack = 0.01f, decay = 0.35f, sustain = 0.68f, release = 0.45f;
-            float startX = 0.0f, attackX = 0.0f, decayX = 0.0f, sustainEndX = 0.0f, endX = 0.0f;
-            float bottomY = 0.0f, topY = 0.0f, sustainY = 0.0f;
-            juce::Point<float> start, peak, decayEnd, sustainEnd, end;
-        };
-
-        explicit EnvelopeDisplay (QuillmereAudioProcessor&);
-        ~EnvelopeDisplay() override;
-
-        void paint (juce::Graphics&) override;
-        void mouseMove (const juce::MouseEvent&) override;
-        void mouseExit (const juce::MouseEvent&) override;
-        void mouseDown (const juce::MouseEvent&) override;
-        void mouseDrag (const juce::MouseEvent&) override;
-        void mouseUp (const juce::MouseEvent&) override;
-
-        GraphGeometry createGeometry() const;
-        DragTarget findDragTarget (juce::Point<float>, const GraphGeometry&) const;
-
-        DragTarget getHoverTarget() const noexcept { return hoverTarget; }
-        DragTarget getActiveTarget() const noexcept { return activeTarget; }
-
-    private:
-        void updateDraggedParameter (juce::Point<float>);
-        void updateCursorForTarget (DragTarget);
-        void drawHandle (juce::Graphics&, const GraphGeometry&, juce::Point<float>, const char* letter, DragTarget) const;
-        void drawVoiceMarkers (juce::Graphics&, const GraphGeometry&) const;
-
-        QuillmereAudioProcessor& processor;
-        juce::Colour accentColour { 0xffdce2f0 };
-        DragTarget hoverTarget = DragTarget::none;
-        DragTarget activeTarget = DragTarget::none;
-        juce::RangedAudioParameter* draggedParameter = nullptr;
-        GraphGeometry dragGeometry;
-        juce::Point<float> dragStart;
-
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvelopeDisplay)
-    };
-
-    // The filter's response curve, editable by dragging: horizontal movement
-    // sets the cutoff, vertical movement the resonance.
-    class FilterDisplay : public juce::Component
-    {
-    public:
-        explicit FilterDisplay (QuillmereAudioProcessor&);
-
-        void paint (juce::Graphics&) override;
-        void mouseDown (const juce::MouseEvent&) override;
-        void mouseDrag (const juce::MouseEvent&) override;
-        void mouseUp (const juce::MouseEvent&) override;
-
-        // Height of the drawn response at horizontal position t (0 ... 1 across
-        // the plot), as a fraction of the plot height.
-        static float responseHeight (float t, float normalisedCutoff, float resonance, int mode, int slope) noexcept;
-        static juce::String formatCutoff (float hertz);
-        static juce::String readoutText (float cutoffHertz, float resonance);
-
-    private:
-        void updateFromMouse (juce::Point<float>);
-
-        QuillmereAudioProcessor& processor;
-        bool dragging = false;
-
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterDisplay)
-    };
-
-    // The about card over the whole window.
-    class AboutOverlay : public juce::Component
-    {
-    public:
-        explicit AboutOverlay (QuillmereAudioProcessorEditor&);
-        ~AboutOverlay() override;
-
-        void paint (juce::Graphics&) override;
-        void resized() override;
-
-        juce::TextButton& getCloseButton() noexcept { return closeButton; }
-
-    private:
-        QuillmereAudioProcessorEditor& editor;
-        // Declared before the button, so the look-and-feel outlives it.
-        juce::SharedResourcePointer<CindralButtonLookAndFeel> buttonLookAndFeel;
-        juce::TextButton closeButton { "CLOSE" };
-
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutOverlay)
-    };
+    // The views under the names the editor has always given them.
+    using Knob = ::Knob;
+    using EquationDisplay = ::EquationDisplay;
+    using MathDisplay = PatternView;
+    using SineDisplay = ::SineDisplay;
+    using OscilloscopeDisplay = ::OscilloscopeDisplay;
+    using EnvelopeDisplay = ::EnvelopeDisplay;
+    using FilterDisplay = ::FilterDisplay;
+    using AboutOverlay = ::AboutOverlay;
 
     //==============================================================================
     explicit QuillmereAudioProcessorEditor (QuillmereAudioProcessor&);
@@ -289,7 +75,6 @@ private:
     void handleActiveFormulaChange();
     void applyOscillator2Enablement();
     void applyEnablementRules();
-    void feedScopeTrail();
     void updateStatusLine();
     void placeInContent (juce::Component&, juce::Rectangle<int> bounds, float scale, float offsetX, float offsetY);
     void layoutPageControls();

@@ -1,6 +1,5 @@
 #include "export/MidiExport.h"
 
-#include "editor/PluginEditor.h"
 #include "math/FormulaNames.h"
 #include "math/MathHelpers.h"
 
@@ -265,13 +264,3 @@ int removeStaleExports (const juce::File& folder, juce::int64 nowMilliseconds)
 }
 } // namespace MidiExport
 
-//==============================================================================
-juce::File QuillmereAudioProcessorEditor::MathDisplay::createMidiExportFile (const Snapshot& snapshot) const
-{
-    return MidiExport::writeExportFile (snapshot, getMidiExportDirectory());
-}
-
-juce::File QuillmereAudioProcessorEditor::MathDisplay::getMidiExportDirectory()
-{
-    return MidiExport::getExportDirectory();
-}

@@ -87,27 +87,31 @@ bool containsAll (const std::vector<juce::uint32>& colours, std::initializer_lis
 struct OscilloscopeDisplayTest : ProcessorFixture
 {
     Scope view { processor };
+    Scope::Snapshot snapshot {};  // what the view is shown at every paint
 
     void SetUp() override
     {
         view.setSize (viewWidth, viewHeight);
-        view.snapshot = {};
-        view.snapshot.stepCount = 16;
-        view.snapshot.stepNotes.fill (60);
+        snapshot.stepCount = 16;
+        snapshot.stepNotes.fill (60);
     }
 
-    // Writes consecutive ring entries from `first` on; the last becomes the head.
+    Drawing paint (int width = viewWidth, int height = viewHeight)
+    {
+        view.showSnapshot (snapshot);
+        return paintView (view, width, height);
+    }
+
+    // Writes consecutive ring entries from `first` on; the last becomes the
+    // head. Entries before `first` are filled with invalid points, so the
+    // ring's count then covers them too.
     void setTrail (std::vector<TrailPoint> points, int first = 0)
     {
-        view.trail.fill ({});
-        int index = first;
+        view.clearTrail();
+        for (int index = 0; index < first; ++index)
+            view.addPoint ({});
         for (const auto& point : points)
-        {
-            view.trail[static_cast<size_t> (index)] = point;
-            view.trailHead = index;
-            index = (index + 1) % Scope::trailCapacity;
-        }
-        view.trailCount = static_cast<int> (points.size());
+            view.addPoint (point);
     }
 
     // Four points in a row at y = 0.5: on screen x = 115, 196, 277, 358 and y = 234.5.
@@ -134,18 +138,18 @@ TEST_F (OscilloscopeDisplayTest, DoesNotTakeClicksAndStartsWithTheProcessorsPatt
     EXPECT_FALSE (children);
 
     const auto expected = processor.getMathDisplaySnapshot();
-    EXPECT_EQ (fresh.snapshot.version, expected.version);
-    EXPECT_NE (fresh.snapshot.version, 0u);
-    EXPECT_EQ (fresh.snapshot.stepCount, 16);
-    EXPECT_EQ (fresh.trailHead, -1);
-    EXPECT_EQ (fresh.trailCount, 0);
-    EXPECT_EQ (fresh.lastTrailStep, -1);
-    EXPECT_TRUE (std::none_of (fresh.trail.begin(), fresh.trail.end(), [] (const TrailPoint& p) { return p.valid; }));
+    EXPECT_EQ (fresh.getSnapshot().version, expected.version);
+    EXPECT_NE (fresh.getSnapshot().version, 0u);
+    EXPECT_EQ (fresh.getSnapshot().stepCount, 16);
+    EXPECT_EQ (fresh.getTrailHead(), -1);
+    EXPECT_EQ (fresh.getTrailCount(), 0);
+    EXPECT_EQ (fresh.getLastTrailStep(), -1);
+    EXPECT_TRUE (std::none_of (fresh.getTrail().begin(), fresh.getTrail().end(), [] (const TrailPoint& p) { return p.valid; }));
 }
 
 TEST_F (OscilloscopeDisplayTest, BezelAndRoundScreen)
 {
-    const auto drawing = paintView (view);
+    const auto drawing = paint();
 
     // Shadow: the bezel 4 lower, black at 0xC2.
     const auto shadow = drawing.pathsInColour (0xc2000000);
@@ -204,7 +208,7 @@ TEST_F (OscilloscopeDisplayTest, BezelAndRoundScreen)
 
 TEST_F (OscilloscopeDisplayTest, GridCentreMarkAndScanLines)
 {
-    const auto drawing = paintView (view);
+    const auto drawing = paint();
 
     // Axes (j = 0): x = round (236.5) = 236 and y = round (315.5) = 316 (exact
     // halves go to the even neighbour).
@@ -251,7 +255,7 @@ TEST_F (OscilloscopeDisplayTest, DotsStyleFadesOlderPointsAndLeavesTheNewestToTh
     setValue ("scopeTriggerMode", 2.0f);  // dots
     setValue ("scopePersistence", 0.5f);
     setTrail ({ { 0, 60, 0.0f, 0.0f, true }, { 1, 62, 0.5f, 0.5f, true }, { 2, 64, -0.5f, 0.25f, true } });
-    const auto drawing = paintView (view);
+    const auto drawing = paint();
 
     // Ages 0, 0.5, 1. e2 = 2.5 × 0.5 + 1.2 = 2.45, strength 0.46, size 4:
     // the middle point has b = 0.5^2.45 × 0.46 = 0.0842, alphas round (21.47) = 0x15
@@ -276,7 +280,7 @@ TEST_F (OscilloscopeDisplayTest, LineStyleJoinsPointsWithFadingThinLines)
     setValue ("scopeTriggerMode", 0.0f);  // line
     setValue ("scopePersistence", 1.0f);
     setRowOfFour ({ 0, 1, 2, 3 }, { 60, 62, 64, 65 });
-    const auto drawing = paintView (view);
+    const auto drawing = paint();
 
     // p = 1: e = 1.35, fade = 0.58; ages 1/3, 2/3, 1 for the three segments:
     // a = 0.1316, 0.3355, 0.58. Alphas 0.045 a, 0.14 a, 0.52 a, times 255, rounded.
@@ -315,7 +319,7 @@ TEST_F (OscilloscopeDisplayTest, CometStyleHasAWiderGlowAndCore)
     setValue ("scopeTriggerMode", 1.0f);
     setValue ("scopePersistence", 1.0f);
     setRowOfFour ({ 0, 1, 2, 3 }, { 60, 62, 64, 65 });
-    const auto drawing = paintView (view);
+    const auto drawing = paint();
 
     // Same alphas as the line style; thicknesses 10, 3, 1.65.
     EXPECT_TRUE (containsAll (coloursAt (drawing, { 277.0f, 229.5f, 81.0f, 10.0f }), { 0x0784ff8c }));
@@ -329,7 +333,7 @@ TEST_F (OscilloscopeDisplayTest, PersistenceShapesTheFade)
     setValue ("scopeTriggerMode", 0.0f);
     setValue ("scopePersistence", 0.0f);
     setRowOfFour ({ 0, 1, 2, 3 }, { 60, 62, 64, 65 });
-    const auto drawing = paintView (view);
+    const auto drawing = paint();
 
     // p = 0: e = 4.35, fade = 0.16. Newest segment a = 0.16: core 0.52 × 0.16 × 255
     // = 21.2 → 0x15; the middle one a = (2/3)^4.35 × 0.16 = 0.0272: core 0x04.
@@ -342,7 +346,7 @@ TEST_F (OscilloscopeDisplayTest, ARestBreaksTheLineOnBothSidesAndHasNoDot)
     setValue ("scopeTriggerMode", 0.0f);
     setValue ("scopePersistence", 1.0f);
     setRowOfFour ({ 0, 1, 2, 3 }, { 60, 62, -1, 65 });
-    const auto drawing = paintView (view);
+    const auto drawing = paint();
 
     const auto lines = middleSegmentLines (drawing);
     ASSERT_EQ (lines.size(), 1u);
@@ -361,10 +365,10 @@ TEST_F (OscilloscopeDisplayTest, AWrapBreaksTheLineExceptForClosedGeometryCurves
 
     const auto segmentsFor = [this] (int family, int formula)
     {
-        view.snapshot.family = family;
-        view.snapshot.formula = formula;
+        snapshot.family = family;
+        snapshot.formula = formula;
         std::vector<float> lefts;
-        for (const auto& line : middleSegmentLines (paintView (view)))
+        for (const auto& line : middleSegmentLines (paint()))
             lefts.push_back (line.getX());
         return lefts;
     };
@@ -393,8 +397,8 @@ TEST_F (OscilloscopeDisplayTest, TrailLengthConsidersOnlyTheNewestEntriesAcrossT
     for (int k = 0; k < 6; ++k)
         points.push_back ({ k, 60 + k, -0.75f + 0.25f * static_cast<float> (k), 0.0f, true });
     setTrail (points, 124);
-    ASSERT_EQ (view.trailHead, 1);
-    const auto drawing = paintView (view);
+    ASSERT_EQ (view.getTrailHead(), 1);
+    const auto drawing = paint();
 
     // Steps 2 … 5 are considered with ages 0, 1/3, 2/3, 1; the newest has no dot.
     // Dots style, p = 1: e2 = 1.2, strength 0.46: age 1/3 → 0x1F, age 2/3 → 0x48.
@@ -410,7 +414,7 @@ TEST_F (OscilloscopeDisplayTest, InvalidEntriesKeepTheirPlaceInTheFade)
     setValue ("scopeTriggerMode", 2.0f);
     setValue ("scopePersistence", 1.0f);
     setTrail ({ { 0, 60, -0.75f, 0.0f, true }, {}, { 2, 62, -0.25f, 0.0f, true }, { 3, 63, 0.0f, 0.0f, true } });
-    const auto drawing = paintView (view);
+    const auto drawing = paint();
 
     // Still four positions: the second valid point is at age 2/3, not 1/2.
     EXPECT_EQ (coloursAt (drawing, circle (196.0f, cy, 4.0f)), (std::vector<juce::uint32> { 0x4884ff8c }));
@@ -419,11 +423,11 @@ TEST_F (OscilloscopeDisplayTest, InvalidEntriesKeepTheirPlaceInTheFade)
 TEST_F (OscilloscopeDisplayTest, BeamSpotAndCoordinateScale)
 {
     setValue ("scopeGain", 2.0f);
-    view.snapshot.liveNote = 60;
-    view.snapshot.liveX = 0.8f;    // × 2 = 1.6: held at the grid's right edge
-    view.snapshot.liveY = -0.25f;  // × 2 = −0.5: 81 below the centre
+    snapshot.liveNote = 60;
+    snapshot.liveX = 0.8f;    // × 2 = 1.6: held at the grid's right edge
+    snapshot.liveY = -0.25f;  // × 2 = −0.5: 81 below the centre
     setTrail ({ { 0, 60, -3.0f, 0.0f, true }, { 1, 62, 0.0f, 3.0f, true } });
-    const auto drawing = paintView (view);
+    const auto drawing = paint();
 
     // Default point size 0.35: d = 5 + 1.75 = 6.75, at (398.5, 396.5).
     const float bx = 398.5f, by = 396.5f;
@@ -450,13 +454,13 @@ TEST_F (OscilloscopeDisplayTest, BeamSpotAndCoordinateScale)
 
 TEST_F (OscilloscopeDisplayTest, PointSizeAndScaleLimits)
 {
-    view.snapshot.liveNote = 60;
-    view.snapshot.liveX = 1.0f;
-    view.snapshot.liveY = 0.0f;
+    snapshot.liveNote = 60;
+    snapshot.liveX = 1.0f;
+    snapshot.liveY = 0.0f;
 
     const auto beamAt = [this] (float x, float d)
     {
-        const auto drawing = paintView (view);
+        const auto drawing = paint();
         return coloursAt (drawing, circle (x, cy, d)) == std::vector<juce::uint32> { 0xfa84ff8c };
     };
 
@@ -471,23 +475,23 @@ TEST_F (OscilloscopeDisplayTest, PointSizeAndScaleLimits)
     writeRaw ("scopeGain", 0.2f);
     EXPECT_TRUE (beamAt (317.5f, 5.0f));
     // Above 4 counts as 4.
-    view.snapshot.liveX = 0.2f;
+    snapshot.liveX = 0.2f;
     writeRaw ("scopeGain", 9.0f);
     EXPECT_TRUE (beamAt (cx + 0.8f * half, 5.0f));
 }
 
 TEST_F (OscilloscopeDisplayTest, NoBeamForARest)
 {
-    view.snapshot.liveNote = -1;
-    view.snapshot.liveX = 0.3f;
-    const auto drawing = paintView (view);
+    snapshot.liveNote = -1;
+    snapshot.liveX = 0.3f;
+    const auto drawing = paint();
     EXPECT_TRUE (drawing.pathsInColour (0xfa84ff8c).empty());
     EXPECT_TRUE (drawing.pathsInColour (0xd1ffffff).empty());
 }
 
 TEST_F (OscilloscopeDisplayTest, HeadUpDisplayPanelAndDividers)
 {
-    const auto drawing = paintView (view);
+    const auto drawing = paint();
 
     // Wh = 456 − 20 = 436.
     ASSERT_EQ (drawing.pathsInColour (0x57000000).size(), 1u);
@@ -507,7 +511,7 @@ TEST_F (OscilloscopeDisplayTest, NarrowViewsKeepThePanelWithEmptyCells)
 {
     // 56 wide: Wh = 20, cells of zero width; the horizontal divider is 4 long.
     {
-        const auto drawing = paintView (view, 56, viewHeight);
+        const auto drawing = paint (56, viewHeight);
         ASSERT_EQ (drawing.pathsInColour (0x21489e58).size(), 1u);
         EXPECT_TRUE (hasBounds (drawing.pathsInColour (0x21489e58)[0], { 18.0f, 20.0f, 20.0f, 58.0f }));
         const auto dividers = drawing.pathsInColour (0x1f74e884);
@@ -519,7 +523,7 @@ TEST_F (OscilloscopeDisplayTest, NarrowViewsKeepThePanelWithEmptyCells)
 
     // 52 wide: Wh = 16, and 18 + 16 − 8 is not beyond 26, so no horizontal divider.
     {
-        const auto drawing = paintView (view, 52, viewHeight);
+        const auto drawing = paint (52, viewHeight);
         ASSERT_EQ (drawing.pathsInColour (0x21489e58).size(), 1u);
         const auto dividers = drawing.pathsInColour (0x1f74e884);
         ASSERT_EQ (dividers.size(), 1u);
@@ -527,16 +531,16 @@ TEST_F (OscilloscopeDisplayTest, NarrowViewsKeepThePanelWithEmptyCells)
     }
 
     // Nothing to draw into at all.
-    paintView (view, 0, 0);
-    paintView (view, 10, 10);
+    paint (0, 0);
+    paint (10, 10);
 }
 
 TEST_F (OscilloscopeDisplayTest, HeadUpDisplayCells)
 {
-    view.snapshot.family = 1;
-    view.snapshot.formula = 12;
-    view.snapshot.liveNote = 61;
-    const auto drawing = paintView (view);
+    snapshot.family = 1;
+    snapshot.formula = 12;
+    snapshot.liveNote = 61;
+    const auto drawing = paint();
 
     EXPECT_EQ (drawing.glyphIndicesInColour (0x9e68cc76), glyphsOf ({ "PLANE", "TRAIL", "STYLE", "ACTIVE" }, 9.5f));
     EXPECT_EQ (drawing.glyphIndicesInColour (0xeb92f89c), glyphsOf ({ "GEOMETRY / ROSE CURVE", "16 POINTS", "COMET", "61" }, 12.0f));
@@ -560,8 +564,8 @@ TEST_F (OscilloscopeDisplayTest, NoteReadOutFollowsTheFormat)
 {
     const auto activeValue = [this] (int note)
     {
-        view.snapshot.liveNote = note;
-        const auto all = paintView (view).glyphIndicesInColour (0xeb92f89c);
+        snapshot.liveNote = note;
+        const auto all = paint().glyphIndicesInColour (0xeb92f89c);
         // Skip the other three values ("WAVES / SINE", "16 POINTS", "COMET").
         const auto skip = glyphsOf ({ "WAVES / SINE", "16 POINTS", "COMET" }, 12.0f).size();
         return std::vector<int> (all.begin() + static_cast<long> (std::min (skip, all.size())), all.end());
@@ -590,16 +594,16 @@ TEST_F (OscilloscopeDisplayTest, TrailAndStyleNamesFollowTheirParameters)
 {
     setValue ("scopeTimebase", 4.0f);
     setValue ("scopeTriggerMode", 0.0f);
-    EXPECT_EQ (paintView (view).glyphIndicesInColour (0xeb92f89c), glyphsOf ({ "WAVES / SINE", "64 POINTS", "LINE", "--" }, 12.0f));
+    EXPECT_EQ (paint().glyphIndicesInColour (0xeb92f89c), glyphsOf ({ "WAVES / SINE", "64 POINTS", "LINE", "--" }, 12.0f));
 
     setValue ("scopeTimebase", 0.0f);
     setValue ("scopeTriggerMode", 2.0f);
-    EXPECT_EQ (paintView (view).glyphIndicesInColour (0xeb92f89c), glyphsOf ({ "WAVES / SINE", "4 POINTS", "DOTS", "--" }, 12.0f));
+    EXPECT_EQ (paint().glyphIndicesInColour (0xeb92f89c), glyphsOf ({ "WAVES / SINE", "4 POINTS", "DOTS", "--" }, 12.0f));
 }
 
 TEST_F (OscilloscopeDisplayTest, AxisLabels)
 {
-    const auto drawing = paintView (view);
+    const auto drawing = paint();
     EXPECT_EQ (drawing.glyphIndicesInColour (0x9470d87c), glyphsOf ({ "-1 X", "+1 X", "+1 Y", "-1 Y" }, 8.2f));
     EXPECT_EQ (drawing.glyphIndicesInColour (0xad94f29e), glyphsOf ("0,0", 8.2f));
 
@@ -623,24 +627,24 @@ TEST_F (OscilloscopeDisplayTest, WaitsForNotesOfTheCurrentSequenceOnly)
 {
     const auto waiting = [this]
     {
-        const auto drawing = paintView (view);
+        const auto drawing = paint();
         return drawing.glyphIndicesInColour (0x6b84f090) == glyphsOf ("WAITING FOR SEQUENCE NOTES", 13.0f);
     };
 
     EXPECT_FALSE (waiting());  // every step has a note
 
-    view.snapshot.stepNotes.fill (-1);
+    snapshot.stepNotes.fill (-1);
     EXPECT_TRUE (waiting());
 
     // A note beyond the sequence's 16 steps does not count; one inside does.
-    view.snapshot.stepNotes[20] = 60;
+    snapshot.stepNotes[20] = 60;
     EXPECT_TRUE (waiting());
-    view.snapshot.stepNotes[15] = 60;
+    snapshot.stepNotes[15] = 60;
     EXPECT_FALSE (waiting());
 
     // Centred in the grid square.
-    view.snapshot.stepNotes.fill (-1);
-    const auto glyphs = paintView (view).glyphsInColour (0x6b84f090);
+    snapshot.stepNotes.fill (-1);
+    const auto glyphs = paint().glyphsInColour (0x6b84f090);
     ASSERT_FALSE (glyphs.empty());
     EXPECT_NEAR ((glyphs.front().position.x + glyphs.back().position.x) / 2.0f, cx, 12.0f);
     EXPECT_NEAR (glyphs.front().position.y, cy + 4.0f, 6.0f);
@@ -649,12 +653,12 @@ TEST_F (OscilloscopeDisplayTest, WaitsForNotesOfTheCurrentSequenceOnly)
 TEST_F (OscilloscopeDisplayTest, DisabledScopeShowsOnlyTheEmptyScreen)
 {
     setValue ("scopeEnabled", 0.0f);
-    view.snapshot.liveNote = 60;
-    view.snapshot.liveX = 0.0f;
-    view.snapshot.liveY = 0.0f;
-    view.snapshot.stepNotes.fill (-1);
+    snapshot.liveNote = 60;
+    snapshot.liveX = 0.0f;
+    snapshot.liveY = 0.0f;
+    snapshot.stepNotes.fill (-1);
     setRowOfFour ({ 0, 1, 2, 3 }, { 60, 62, 64, 65 });
-    const auto drawing = paintView (view);
+    const auto drawing = paint();
 
     // No trail and no beam: the only green shape is the centre mark.
     const auto green = drawing.pathsInRgb (0x84ff8c);
@@ -678,18 +682,18 @@ TEST_F (OscilloscopeDisplayTest, DisabledScopeShowsOnlyTheEmptyScreen)
 TEST_F (OscilloscopeDisplayTest, AnEmptyStoredSnapshotGivesWayToTheProcessors)
 {
     // The processor's own pattern is Waves / Sine.
-    view.snapshot.family = 3;
-    view.snapshot.formula = 0;
-    view.snapshot.stepCount = 0;
-    EXPECT_EQ (paintView (view).glyphIndicesInColour (0xeb92f89c), glyphsOf ({ "WAVES / SINE", "16 POINTS", "COMET", "--" }, 12.0f));
+    snapshot.family = 3;
+    snapshot.formula = 0;
+    snapshot.stepCount = 0;
+    EXPECT_EQ (paint().glyphIndicesInColour (0xeb92f89c), glyphsOf ({ "WAVES / SINE", "16 POINTS", "COMET", "--" }, 12.0f));
 
-    view.snapshot.stepCount = 1;
-    EXPECT_EQ (paintView (view).glyphIndicesInColour (0xeb92f89c), glyphsOf ({ "CHAOS / LOGISTIC", "16 POINTS", "COMET", "--" }, 12.0f));
+    snapshot.stepCount = 1;
+    EXPECT_EQ (paint().glyphIndicesInColour (0xeb92f89c), glyphsOf ({ "CHAOS / LOGISTIC", "16 POINTS", "COMET", "--" }, 12.0f));
 
     // Indices out of range are clamped: family 9 is Bitwise, formula 99 its last.
-    view.snapshot.family = 9;
-    view.snapshot.formula = 99;
-    EXPECT_EQ (paintView (view).glyphIndicesInColour (0xeb92f89c), glyphsOf ({ "BITWISE / DRAGON TURN", "16 POINTS", "COMET", "--" }, 12.0f));
+    snapshot.family = 9;
+    snapshot.formula = 99;
+    EXPECT_EQ (paint().glyphIndicesInColour (0xeb92f89c), glyphsOf ({ "BITWISE / DRAGON TURN", "16 POINTS", "COMET", "--" }, 12.0f));
 }
 
 //==============================================================================
@@ -745,8 +749,8 @@ struct OscilloscopeDisplayInEditor : BlockRunner
     std::vector<TrailPoint> trailOldestFirst() const
     {
         std::vector<TrailPoint> result;
-        for (int k = 0; k < scope->trailCount; ++k)
-            result.push_back (scope->trail[static_cast<size_t> ((scope->trailHead - scope->trailCount + 1 + k + Scope::trailCapacity) % Scope::trailCapacity)]);
+        for (int k = 0; k < scope->getTrailCount(); ++k)
+            result.push_back (scope->getTrail()[static_cast<size_t> ((scope->getTrailHead() - scope->getTrailCount() + 1 + k + Scope::trailCapacity) % Scope::trailCapacity)]);
         return result;
     }
 };
@@ -754,17 +758,17 @@ struct OscilloscopeDisplayInEditor : BlockRunner
 TEST_F (OscilloscopeDisplayInEditor, AppendsOnePointPerPlayedStep)
 {
     tick();  // the first tick adopts the pattern's signature
-    EXPECT_EQ (scope->trailCount, 0);
-    EXPECT_EQ (scope->trailHead, -1);
+    EXPECT_EQ (scope->getTrailCount(), 0);
+    EXPECT_EQ (scope->getTrailHead(), -1);
     seen.clear();
 
     // 47 blocks = 24064 samples: steps start at 0, 6000, 12000, 18000 and 24000.
     playBlocks (47, { { 0, on (60) } });
 
     ASSERT_EQ (seen.size(), 5u);
-    EXPECT_EQ (scope->trailCount, 5);
-    EXPECT_EQ (scope->trailHead, 4);
-    EXPECT_EQ (scope->lastTrailStep, 4);
+    EXPECT_EQ (scope->getTrailCount(), 5);
+    EXPECT_EQ (scope->getTrailHead(), 4);
+    EXPECT_EQ (scope->getLastTrailStep(), 4);
 
     const auto trail = trailOldestFirst();
     for (size_t k = 0; k < 5; ++k)
@@ -775,11 +779,11 @@ TEST_F (OscilloscopeDisplayInEditor, AppendsOnePointPerPlayedStep)
         EXPECT_EQ (trail[k].x, seen[k].x);
         EXPECT_EQ (trail[k].y, seen[k].y);
     }
-    EXPECT_FALSE (scope->trail[5].valid);
+    EXPECT_FALSE (scope->getTrail()[5].valid);
 
     // The scope paints from the snapshot the timer stored last.
-    EXPECT_EQ (scope->snapshot.liveStep, 4);
-    EXPECT_EQ (scope->snapshot.version, processor.getMathDisplaySnapshot().version);
+    EXPECT_EQ (scope->getSnapshot().liveStep, 4);
+    EXPECT_EQ (scope->getSnapshot().version, processor.getMathDisplaySnapshot().version);
 }
 
 TEST_F (OscilloscopeDisplayInEditor, TheRingWrapsAfter128Steps)
@@ -791,35 +795,35 @@ TEST_F (OscilloscopeDisplayInEditor, TheRingWrapsAfter128Steps)
 
     // 140 steps at 6000 samples each.
     playBlocks (140 * 6000 / 512 + 2);
-    EXPECT_EQ (scope->trailCount, 128);
+    EXPECT_EQ (scope->getTrailCount(), 128);
     EXPECT_GE (seen.size(), 140u);
 
     // The newest entry is the step last seen, at the head; the one before it
     // the step seen before.
-    const auto& newest = scope->trail[static_cast<size_t> (scope->trailHead)];
+    const auto& newest = scope->getTrail()[static_cast<size_t> (scope->getTrailHead())];
     EXPECT_EQ (newest.step, seen.back().step);
-    const auto& previous = scope->trail[static_cast<size_t> ((scope->trailHead + 127) % 128)];
+    const auto& previous = scope->getTrail()[static_cast<size_t> ((scope->getTrailHead() + 127) % 128)];
     EXPECT_EQ (previous.step, seen[seen.size() - 2].step);
-    EXPECT_EQ (scope->trailHead, static_cast<int> ((seen.size() - 1) % 128));
+    EXPECT_EQ (scope->getTrailHead(), static_cast<int> ((seen.size() - 1) % 128));
 }
 
 TEST_F (OscilloscopeDisplayInEditor, ANewPatternEmptiesTheTrailBeforeTheNextPoint)
 {
     tick();
     playBlocks (30, { { 0, on (60) } });
-    ASSERT_GE (scope->trailCount, 2);
-    const auto oldSignature = scope->trailSignature;
-    const auto oldVersion = scope->snapshot.version;
+    ASSERT_GE (scope->getTrailCount(), 2);
+    const auto oldSignature = scope->getTrailSignature();
+    const auto oldVersion = scope->getSnapshot().version;
 
     // A new step count invalidates the pattern in the next block.
     setValue ("steps", 8.0f);
     run (512);
     tick();
 
-    EXPECT_EQ (scope->trailHead, -1);
-    EXPECT_EQ (scope->trailCount, 0);
-    EXPECT_EQ (scope->lastTrailStep, -1);
-    for (const auto& entry : scope->trail)
+    EXPECT_EQ (scope->getTrailHead(), -1);
+    EXPECT_EQ (scope->getTrailCount(), 0);
+    EXPECT_EQ (scope->getLastTrailStep(), -1);
+    for (const auto& entry : scope->getTrail())
     {
         EXPECT_FALSE (entry.valid);
         EXPECT_EQ (entry.step, -1);
@@ -827,29 +831,29 @@ TEST_F (OscilloscopeDisplayInEditor, ANewPatternEmptiesTheTrailBeforeTheNextPoin
         EXPECT_EQ (entry.x, 0.0f);
         EXPECT_EQ (entry.y, 0.0f);
     }
-    EXPECT_NE (scope->trailSignature, oldSignature);
-    EXPECT_NE (scope->snapshot.version, oldVersion);
-    EXPECT_EQ (scope->snapshot.stepCount, 8);
+    EXPECT_NE (scope->getTrailSignature(), oldSignature);
+    EXPECT_NE (scope->getSnapshot().version, oldVersion);
+    EXPECT_EQ (scope->getSnapshot().stepCount, 8);
 
     // The following tick, with the same pattern, appends again.
     run (512);
     tick();
-    EXPECT_EQ (scope->trailCount, 1);
-    EXPECT_EQ (scope->trailHead, 0);
-    EXPECT_TRUE (scope->trail[0].valid);
+    EXPECT_EQ (scope->getTrailCount(), 1);
+    EXPECT_EQ (scope->getTrailHead(), 0);
+    EXPECT_TRUE (scope->getTrail()[0].valid);
 }
 
 TEST_F (OscilloscopeDisplayInEditor, AChangeOfFamilyAlsoEmptiesTheTrail)
 {
     tick();
     playBlocks (20, { { 0, on (60) } });
-    ASSERT_GE (scope->trailCount, 1);
+    ASSERT_GE (scope->getTrailCount(), 1);
 
     setValue ("mathFamily", 3.0f);
     run (512);
     tick();
-    EXPECT_EQ (scope->trailCount, 0);
-    EXPECT_EQ (scope->snapshot.family, 3);
+    EXPECT_EQ (scope->getTrailCount(), 0);
+    EXPECT_EQ (scope->getSnapshot().family, 3);
 }
 
 TEST_F (OscilloscopeDisplayInEditor, FreezeHoldsTrailAndSnapshot)
@@ -857,17 +861,17 @@ TEST_F (OscilloscopeDisplayInEditor, FreezeHoldsTrailAndSnapshot)
     tick();
     playBlocks (20, { { 0, on (60) } });
     const auto heldTrail = trailOldestFirst();
-    const int heldHead = scope->trailHead;
-    const int heldStep = scope->snapshot.liveStep;
+    const int heldHead = scope->getTrailHead();
+    const int heldStep = scope->getSnapshot().liveStep;
     ASSERT_GE (heldTrail.size(), 2u);
 
     setValue ("scopeFreeze", 1.0f);
     playBlocks (40);  // about four more steps play
     ASSERT_NE (processor.getMathDisplaySnapshot().liveStep, heldStep);
 
-    EXPECT_EQ (scope->trailHead, heldHead);
-    EXPECT_EQ (static_cast<size_t> (scope->trailCount), heldTrail.size());
-    EXPECT_EQ (scope->snapshot.liveStep, heldStep);
+    EXPECT_EQ (scope->getTrailHead(), heldHead);
+    EXPECT_EQ (static_cast<size_t> (scope->getTrailCount()), heldTrail.size());
+    EXPECT_EQ (scope->getSnapshot().liveStep, heldStep);
     const auto now = trailOldestFirst();
     for (size_t k = 0; k < heldTrail.size(); ++k)
         EXPECT_EQ (now[k].step, heldTrail[k].step);
@@ -876,56 +880,56 @@ TEST_F (OscilloscopeDisplayInEditor, FreezeHoldsTrailAndSnapshot)
     setValue ("steps", 8.0f);
     run (512);
     tick();
-    EXPECT_EQ (static_cast<size_t> (scope->trailCount), heldTrail.size());
+    EXPECT_EQ (static_cast<size_t> (scope->getTrailCount()), heldTrail.size());
 
     // Released, the scope catches up: the new pattern resets the trail.
     setValue ("scopeFreeze", 0.0f);
     tick();
-    EXPECT_EQ (scope->trailCount, 0);
-    EXPECT_EQ (scope->snapshot.stepCount, 8);
+    EXPECT_EQ (scope->getTrailCount(), 0);
+    EXPECT_EQ (scope->getSnapshot().stepCount, 8);
 }
 
 TEST_F (OscilloscopeDisplayInEditor, TurningTheScopeOffEmptiesTheCountButKeepsTheEntries)
 {
     tick();
     playBlocks (20, { { 0, on (60) } });
-    ASSERT_GE (scope->trailCount, 2);
-    const auto firstEntry = scope->trail[0];
+    ASSERT_GE (scope->getTrailCount(), 2);
+    const auto firstEntry = scope->getTrail()[0];
 
     setValue ("scopeEnabled", 0.0f);
     playBlocks (15);
-    EXPECT_EQ (scope->trailHead, -1);
-    EXPECT_EQ (scope->trailCount, 0);
-    EXPECT_EQ (scope->lastTrailStep, -1);
-    EXPECT_TRUE (scope->trail[0].valid);
-    EXPECT_EQ (scope->trail[0].step, firstEntry.step);
-    EXPECT_TRUE (scope->trail[1].valid);
+    EXPECT_EQ (scope->getTrailHead(), -1);
+    EXPECT_EQ (scope->getTrailCount(), 0);
+    EXPECT_EQ (scope->getLastTrailStep(), -1);
+    EXPECT_TRUE (scope->getTrail()[0].valid);
+    EXPECT_EQ (scope->getTrail()[0].step, firstEntry.step);
+    EXPECT_TRUE (scope->getTrail()[1].valid);
 
     // Back on with the same pattern: the newest step starts the trail at index 0.
     setValue ("scopeEnabled", 1.0f);
     tick();
-    EXPECT_EQ (scope->trailHead, 0);
-    EXPECT_EQ (scope->trailCount, 1);
-    EXPECT_EQ (scope->trail[0].step, processor.getMathDisplaySnapshot().liveStep);
+    EXPECT_EQ (scope->getTrailHead(), 0);
+    EXPECT_EQ (scope->getTrailCount(), 1);
+    EXPECT_EQ (scope->getTrail()[0].step, processor.getMathDisplaySnapshot().liveStep);
 }
 
 TEST_F (OscilloscopeDisplayInEditor, OnlyTheScopePageFeedsTheTrail)
 {
     tick();
     playBlocks (15, { { 0, on (60) } });
-    const int count = scope->trailCount;
+    const int count = scope->getTrailCount();
     ASSERT_GE (count, 1);
 
     editor->switchToPage (Page::core);
     playBlocks (30);
-    EXPECT_EQ (scope->trailCount, count);
+    EXPECT_EQ (scope->getTrailCount(), count);
 }
 
 TEST_F (OscilloscopeDisplayInEditor, PaintsTheLiveStepAsTheBeam)
 {
     tick();
     playBlocks (20, { { 0, on (60) } });
-    const auto& live = scope->snapshot;
+    const auto& live = scope->getSnapshot();
     ASSERT_GE (live.liveStep, 0);
 
     scope->setSize (viewWidth, viewHeight);

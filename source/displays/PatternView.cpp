@@ -1,4 +1,6 @@
-#include "editor/PluginEditor.h"
+#include "displays/PatternView.h"
+
+#include "editor/Palette.h"
 #include "export/MidiExport.h"
 
 #include <algorithm>
@@ -8,8 +10,6 @@
 // gate/velocity strip, the step notes, and the export button from which the
 // pattern is dragged out as a MIDI file. Everything drawn comes from one
 // snapshot taken at the start of the paint.
-
-using MathDisplay = QuillmereAudioProcessorEditor::MathDisplay;
 
 namespace
 {
@@ -72,7 +72,7 @@ Layout computeLayout (juce::Rectangle<float> bounds)
     return l;
 }
 
-juce::Point<float> curvePoint (const Layout& l, const MathDisplay::Snapshot& snapshot, int index)
+juce::Point<float> curvePoint (const Layout& l, const PatternView::Snapshot& snapshot, int index)
 {
     const float value = juce::jlimit (-1.0f, 1.0f, finiteOr (snapshot.curveValues[static_cast<size_t> (index)], 0.0f));
     return { l.curve.getX() + static_cast<float> (index) * l.curve.getWidth() / 127.0f,
@@ -83,20 +83,20 @@ void drawCurveGrid (juce::Graphics& g, juce::Rectangle<float> area)
 {
     for (int k = 1; k < 8; ++k)
     {
-        g.setColour (juce::Colour (k == 4 ? 0x17ffffffu : 0x09ffffffu));
+        g.setColour (k == 4 ? Palette::Pattern::gridMiddleColumn : Palette::Pattern::gridLine);
         const auto x = static_cast<float> (juce::roundToInt (area.getX() + area.getWidth() * static_cast<float> (k) / 8.0f));
         g.fillRect (juce::Rectangle<float> (x, area.getY(), 1.0f, area.getHeight()));
     }
 
     for (int k = 1; k < 5; ++k)
     {
-        g.setColour (juce::Colour (k == 2 ? 0x1affffffu : 0x09ffffffu));
+        g.setColour (k == 2 ? Palette::Pattern::gridZeroRow : Palette::Pattern::gridLine);
         const auto y = static_cast<float> (juce::roundToInt (area.getY() + area.getHeight() * static_cast<float> (k) / 5.0f));
         g.fillRect (juce::Rectangle<float> (area.getX(), y, area.getWidth(), 1.0f));
     }
 }
 
-void drawCurve (juce::Graphics& g, const Layout& l, const MathDisplay::Snapshot& snapshot)
+void drawCurve (juce::Graphics& g, const Layout& l, const PatternView::Snapshot& snapshot)
 {
     juce::Path path;
     for (int i = 0; i < QuillmereAudioProcessor::displayCurvePoints; ++i)
@@ -108,15 +108,15 @@ void drawCurve (juce::Graphics& g, const Layout& l, const MathDisplay::Snapshot&
             path.lineTo (p);
     }
 
-    g.setColour (juce::Colour (0x2e4e7effu));
+    g.setColour (Palette::Pattern::curveGlow);
     g.strokePath (path, juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4eccffu), l.curve.getX(), l.curve.getCentreY(),
-                                             juce::Colour (0xfff654c4u), l.curve.getRight(), l.curve.getCentreY(), false));
+    g.setGradientFill (juce::ColourGradient (Palette::Pattern::curveStart, l.curve.getX(), l.curve.getCentreY(),
+                                             Palette::Pattern::curveEnd, l.curve.getRight(), l.curve.getCentreY(), false));
     g.strokePath (path, juce::PathStrokeType (2.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void drawGateStrip (juce::Graphics& g, const Layout& l, const MathDisplay::Snapshot& snapshot)
+void drawGateStrip (juce::Graphics& g, const Layout& l, const PatternView::Snapshot& snapshot)
 {
     const float barWidth = std::max (1.0f, 1.7f * l.strip.getWidth() / 128.0f);
 
@@ -128,28 +128,27 @@ void drawGateStrip (juce::Graphics& g, const Layout& l, const MathDisplay::Snaps
         const float x = l.strip.getX() + static_cast<float> (i) * l.strip.getWidth() / 127.0f;
 
         if (snapshot.curveGates[index] < 0.5f)
-            g.setColour (juce::Colour (0x21ff6896u));
+            g.setColour (Palette::Pattern::closedGate);
         else
-            g.setColour (juce::Colour (static_cast<juce::uint8> (0x5c), static_cast<juce::uint8> (0xdc),
-                                       static_cast<juce::uint8> (0xbe), alphaByte (0.28f + 0.5f * v)));
+            g.setColour (Palette::Pattern::openGate.withAlpha (alphaByte (0.28f + 0.5f * v)));
 
         g.fillRoundedRectangle ({ x, l.strip.getBottom() - height, barWidth, height }, 1.0f);
     }
 }
 
-void drawPlayhead (juce::Graphics& g, const Layout& l, const MathDisplay::Snapshot& snapshot)
+void drawPlayhead (juce::Graphics& g, const Layout& l, const PatternView::Snapshot& snapshot)
 {
     if (snapshot.playheadCurveIndex < 0)
         return;
 
     const auto centre = curvePoint (l, snapshot, std::min (snapshot.playheadCurveIndex, 127));
-    g.setColour (juce::Colour (0x2bffb65cu));
+    g.setColour (Palette::Pattern::playheadHalo);
     g.fillEllipse (juce::Rectangle<float> (27.0f, 27.0f).withCentre (centre));
-    g.setColour (juce::Colour (0xffffce80u));
+    g.setColour (Palette::Pattern::playhead);
     g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre (centre));
 }
 
-void drawStepGrid (juce::Graphics& g, juce::Rectangle<float> area, const MathDisplay::Snapshot& snapshot)
+void drawStepGrid (juce::Graphics& g, juce::Rectangle<float> area, const PatternView::Snapshot& snapshot)
 {
     const int n = juce::jlimit (1, QuillmereAudioProcessor::maximumDisplaySteps, snapshot.stepCount);
     const int widest = std::max (8, juce::roundToInt (area.getWidth() / 24.0f));
@@ -171,21 +170,21 @@ void drawStepGrid (juce::Graphics& g, juce::Rectangle<float> area, const MathDis
 
         if (playing && isNote)
         {
-            g.setColour (juce::Colour (0x24ffbe66u));
+            g.setColour (Palette::Pattern::playingCell);
             g.fillRoundedRectangle (cell.expanded (2.0f, 1.0f), 5.0f);
-            g.setColour (juce::Colour (0x52ffcd7cu));
+            g.setColour (Palette::Pattern::playingCellRim);
             g.drawRoundedRectangle (cell, 4.0f, 1.2f);
         }
         else if (playing)
         {
-            g.setColour (juce::Colour (0x3dff7094u));
+            g.setColour (Palette::Pattern::playingRestRim);
             g.drawRoundedRectangle (cell, 4.0f, 1.0f);
         }
 
         if (isNote)
-            g.setColour (juce::Colour (playing ? 0xffffda98u : 0xb8ffffffu));
+            g.setColour (playing ? Palette::Pattern::playingNote : Palette::Pattern::note);
         else
-            g.setColour (juce::Colour (0x6bff7094u));
+            g.setColour (Palette::Pattern::rest);
 
         drawFittedText (g, isNote ? MidiExport::getNoteName (note).toUpperCase() : juce::String ("--"), cell, font,
                         juce::Justification::centred, 0.65f);
@@ -202,7 +201,7 @@ void drawDocumentIcon (juce::Graphics& g, juce::Rectangle<float> button)
 } // namespace
 
 //==============================================================================
-MathDisplay::MathDisplay (QuillmereAudioProcessor& p) : processor (p)
+PatternView::PatternView (QuillmereAudioProcessor& p) : processor (p)
 {
     startFileDrag = [this] (const juce::StringArray& files, std::function<void()> onFinished)
     {
@@ -221,12 +220,12 @@ MathDisplay::MathDisplay (QuillmereAudioProcessor& p) : processor (p)
     MidiExport::removeStaleExports (getMidiExportDirectory(), juce::Time::currentTimeMillis());
 }
 
-juce::Rectangle<float> MathDisplay::getExportButtonBounds() const noexcept
+juce::Rectangle<float> PatternView::getExportButtonBounds() const noexcept
 {
     return { static_cast<float> (getWidth()) - 112.0f, static_cast<float> (getHeight()) - 41.0f, 102.0f, 25.0f };
 }
 
-juce::String MathDisplay::getExportButtonText (const Snapshot& snapshot, bool isDragging)
+juce::String PatternView::getExportButtonText (const Snapshot& snapshot, bool isDragging)
 {
     if (! snapshot.complete)
         return "PREPARING";
@@ -235,18 +234,18 @@ juce::String MathDisplay::getExportButtonText (const Snapshot& snapshot, bool is
     return isDragging ? "DROP IN DAW" : "DRAG ME";
 }
 
-void MathDisplay::paint (juce::Graphics& g)
+void PatternView::paint (juce::Graphics& g)
 {
     const auto snapshot = processor.getMathDisplaySnapshot();
     const auto l = computeLayout (getLocalBounds().toFloat());
 
-    juce::ColourGradient cardFill (juce::Colour (0xfa090d17u), l.card.getTopLeft(), juce::Colour (0xf5120c19u),
+    juce::ColourGradient cardFill (Palette::Pattern::cardTopLeft, l.card.getTopLeft(), Palette::Pattern::cardBottomRight,
                                    l.card.getBottomRight(), false);
-    cardFill.addColour (0.48, juce::Colour (0xfa0c121du));
+    cardFill.addColour (0.48, Palette::Pattern::cardMiddle);
     g.setGradientFill (cardFill);
     g.fillRoundedRectangle (l.card, 16.0f);
 
-    g.setColour (juce::Colour (0xebc6d0e6u));
+    g.setColour (Palette::Pattern::title);
     g.setFont (juce::Font (13.0f));
     g.drawText (MidiExport::getFamilyName (snapshot.family).toUpperCase() + "  /  "
                     + MidiExport::getFormulaName (snapshot.family, snapshot.formula).toUpperCase(),
@@ -257,13 +256,13 @@ void MathDisplay::paint (juce::Graphics& g)
     drawGateStrip (g, l, snapshot);
     drawPlayhead (g, l, snapshot);
 
-    g.setColour (juce::Colour (0x1affffffu));
+    g.setColour (Palette::Pattern::notesRule);
     g.fillRect (juce::Rectangle<float> (l.content.getX(), l.notes.getY(), l.content.getWidth(), 1.0f));
 
     auto notes = l.notes;
     notes.removeFromTop (4.0f);
     const auto header = notes.removeFromTop (14.0f);
-    g.setColour (juce::Colour (0xb2aebedcu));
+    g.setColour (Palette::Pattern::notesHeader);
     g.setFont (juce::Font (8.8f));
     g.drawText ("SEQUENCE NOTES  /  ROOT " + MidiExport::getNoteName (snapshot.rootNote).toUpperCase(), header,
                 juce::Justification::centredLeft, true);
@@ -276,42 +275,42 @@ void MathDisplay::paint (juce::Graphics& g)
 
     const bool available = snapshot.complete && MidiExport::hasNotes (snapshot);
     const bool active = available && (hovered || armed || dragging);
-    const auto pick = [active, available] (juce::uint32 whenActive, juce::uint32 whenAvailable, juce::uint32 otherwise)
+    const auto pick = [active, available] (const Palette::Pattern::ButtonShades& shades)
     {
-        return juce::Colour (active ? whenActive : available ? whenAvailable : otherwise);
+        return active ? shades.active : available ? shades.available : shades.unavailable;
     };
 
-    g.setColour (juce::Colour (0x6b000000u));
+    g.setColour (Palette::Pattern::buttonShadow);
     g.fillRoundedRectangle (button.translated (0.0f, 1.5f), 7.0f);
 
-    juce::ColourGradient body (pick (0x405fcde2u, 0x215fcde2u, 0x06ffffffu), button.getTopLeft(),
-                               juce::Colour (0xfa070b12u), button.getBottomRight(), false);
-    body.addColour (0.5, juce::Colour (0xfa0e161eu));
+    juce::ColourGradient body (pick (Palette::Pattern::buttonTop), button.getTopLeft(),
+                               Palette::Pattern::buttonBottom, button.getBottomRight(), false);
+    body.addColour (0.5, Palette::Pattern::buttonMiddle);
     g.setGradientFill (body);
     g.fillRoundedRectangle (button, 7.0f);
 
-    g.setColour (pick (0xe65fcde2u, 0x855fcde2u, 0x1affffffu));
+    g.setColour (pick (Palette::Pattern::buttonRim));
     g.drawRoundedRectangle (button.reduced (0.5f), 7.0f, active ? 1.4f : 1.0f);
 
-    g.setColour (pick (0xf25fcde2u, 0xad5fcde2u, 0x33ffffffu));
+    g.setColour (pick (Palette::Pattern::buttonIcon));
     drawDocumentIcon (g, button);
 
-    g.setColour (pick (0xf5ffffffu, 0xc7ffffffu, 0x47ffffffu));
+    g.setColour (pick (Palette::Pattern::buttonText));
     drawFittedText (g, getExportButtonText (snapshot, dragging),
                     { button.getX() + 24.0f, button.getY() + 1.0f, 74.0f, 23.0f },
                     juce::Font (8.5f, juce::Font::bold), juce::Justification::centred, 0.72f);
 
-    g.setColour (juce::Colour (0x1affffffu));
+    g.setColour (Palette::Pattern::cardRim);
     g.drawRoundedRectangle (l.card, 16.0f, 1.2f);
 }
 
 //==============================================================================
-void MathDisplay::repaintExportButton()
+void PatternView::repaintExportButton()
 {
     repaint (getExportButtonBounds().expanded (3.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds()));
 }
 
-void MathDisplay::mouseMove (const juce::MouseEvent& e)
+void PatternView::mouseMove (const juce::MouseEvent& e)
 {
     const bool over = getExportButtonBounds().contains (e.position);
     if (over == hovered)
@@ -322,21 +321,21 @@ void MathDisplay::mouseMove (const juce::MouseEvent& e)
     repaintExportButton();
 }
 
-void MathDisplay::mouseExit (const juce::MouseEvent&)
+void PatternView::mouseExit (const juce::MouseEvent&)
 {
     hovered = false;
     setMouseCursor (juce::MouseCursor::NormalCursor);
     repaintExportButton();
 }
 
-void MathDisplay::mouseDown (const juce::MouseEvent& e)
+void PatternView::mouseDown (const juce::MouseEvent& e)
 {
     pressPosition = e.position;
     armed = getExportButtonBounds().contains (e.position) && MidiExport::canExport (processor.getMathDisplaySnapshot());
     repaintExportButton();
 }
 
-void MathDisplay::mouseDrag (const juce::MouseEvent& e)
+void PatternView::mouseDrag (const juce::MouseEvent& e)
 {
     if (! armed || dragging)
         return;
@@ -348,13 +347,13 @@ void MathDisplay::mouseDrag (const juce::MouseEvent& e)
     repaintExportButton();
 }
 
-void MathDisplay::mouseUp (const juce::MouseEvent&)
+void PatternView::mouseUp (const juce::MouseEvent&)
 {
     armed = false;
     repaintExportButton();
 }
 
-void MathDisplay::startExportDrag()
+void PatternView::startExportDrag()
 {
     armed = false;
     dragging = false;
@@ -365,7 +364,7 @@ void MathDisplay::startExportDrag()
 
     // The drag can outlive the view (the editor may close while the user is
     // still dragging), so the callback holds only a weak reference.
-    juce::Component::SafePointer<MathDisplay> view (this);
+    juce::Component::SafePointer<PatternView> view (this);
     auto onFinished = [view]
     {
         if (auto* v = view.getComponent())
@@ -385,4 +384,14 @@ void MathDisplay::startExportDrag()
         dragging = false;
         file.deleteFile();
     }
+}
+
+juce::File PatternView::createMidiExportFile (const Snapshot& snapshot) const
+{
+    return MidiExport::writeExportFile (snapshot, getMidiExportDirectory());
+}
+
+juce::File PatternView::getMidiExportDirectory()
+{
+    return MidiExport::getExportDirectory();
 }

@@ -1,4 +1,6 @@
-#include "editor/PluginEditor.h"
+#include "editor/AboutOverlay.h"
+
+#include "editor/Palette.h"
 
 namespace
 {
@@ -8,63 +10,59 @@ constexpr int cardHeight = 360;
 const char* const versionString = "1.0.1";
 } // namespace
 
-QuillmereAudioProcessorEditor::AboutOverlay::AboutOverlay (QuillmereAudioProcessorEditor& e) : editor (e)
+AboutOverlay::AboutOverlay()
 {
     closeButton.setComponentID ("secondary-action");
     closeButton.setLookAndFeel (&buttonLookAndFeel.getObject());
 
     // Closing only hides the card; the editor keeps the same instance for the
     // next ABOUT.
-    closeButton.onClick = [this]
-    {
-        if (editor.aboutOverlay != nullptr)
-            editor.aboutOverlay->setVisible (false);
-    };
+    closeButton.onClick = [this] { setVisible (false); };
 
     addAndMakeVisible (closeButton);
     setAlwaysOnTop (true);
 }
 
-QuillmereAudioProcessorEditor::AboutOverlay::~AboutOverlay()
+AboutOverlay::~AboutOverlay()
 {
     // The editor clears the look-and-feel of its direct children only.
     closeButton.setLookAndFeel (nullptr);
 }
 
-void QuillmereAudioProcessorEditor::AboutOverlay::resized()
+void AboutOverlay::resized()
 {
     // Integer division, truncating: at odd sizes the card keeps its half
     // pixel but the button lands on a whole one.
     closeButton.setBounds ((getWidth() - cardWidth) / 2 + 256, (getHeight() - cardHeight) / 2 + 302, 108, 28);
 }
 
-void QuillmereAudioProcessorEditor::AboutOverlay::paint (juce::Graphics& g)
+void AboutOverlay::paint (juce::Graphics& g)
 {
     const auto x0 = static_cast<float> (getWidth() - cardWidth) * 0.5f;
     const auto y0 = static_cast<float> (getHeight() - cardHeight) * 0.5f;
     const juce::Rectangle<float> card (x0, y0, static_cast<float> (cardWidth), static_cast<float> (cardHeight));
 
-    g.fillAll (juce::Colour (0xcc000000u));
+    g.fillAll (Palette::About::veil);
 
-    juce::ColourGradient cardFill (juce::Colour (0xff121722u), x0, y0,
-                                   juce::Colour (0xff0a0d14u), x0 + static_cast<float> (cardWidth), y0 + static_cast<float> (cardHeight), false);
-    cardFill.addColour (0.4, juce::Colour (0xff19101fu));
+    juce::ColourGradient cardFill (Palette::About::cardTopLeft, x0, y0,
+                                   Palette::About::cardBottomRight, x0 + static_cast<float> (cardWidth), y0 + static_cast<float> (cardHeight), false);
+    cardFill.addColour (0.4, Palette::About::cardMiddle);
     g.setGradientFill (cardFill);
     g.fillRoundedRectangle (card, 22.0f);
 
-    g.setColour (juce::Colour (0x479cb0d2u));
+    g.setColour (Palette::About::cardRim);
     g.drawRoundedRectangle (card, 22.0f, 1.5f);
 
-    g.setColour (juce::Colour (0xf2ffffffu));
+    g.setColour (Palette::About::title);
     g.setFont (juce::Font (25.0f));
     g.drawText ("QUILLMERE", juce::Rectangle<float> (x0 + 44.0f, y0 + 38.0f, 532.0f, 38.0f), juce::Justification::centred, true);
 
-    g.setColour (juce::Colour (0xc7b8c2dau));
+    g.setColour (Palette::About::version);
     g.setFont (juce::Font (13.0f));
     g.drawText ("VERSION " + juce::String (versionString) + juce::String (juce::CharPointer_UTF8 ("  \xe2\x80\xa2  MORVANE AUDIO")),
                 juce::Rectangle<float> (x0 + 44.0f, y0 + 76.0f, 532.0f, 28.0f), juce::Justification::centred, true);
 
-    g.setColour (juce::Colour (0xadffffffu));
+    g.setColour (Palette::About::description);
     g.setFont (juce::Font (14.0f));
     g.drawFittedText ("A deterministic mathematical instrument with 94 systems across Waves, Geometry, Sequences, Chaos and "
                       "Bitwise families. Independent pitch, gate and velocity mapping drives two pure sine oscillators "
