@@ -393,9 +393,12 @@ StressReport runStress (const StressOptions& options)
                     // plug-in's window) answers a ConfigureNotify with a callAsync
                     // that holds a raw `this`; deleting the frame before that
                     // message runs crashes the host. Hidden first and drained,
-                    // the frame has nothing pending when it goes.
+                    // the frame has nothing pending when it goes. On a loaded
+                    // machine the server's notifications arrive late: 50 ms
+                    // of draining let the frame die first in most runs, 300 ms
+                    // in none seen.
                     editor->setVisible (false);
-                    pumpMessages (50);
+                    pumpMessages (300);
                     editor.reset();
                     ++report.editorOpenings;
                 }
