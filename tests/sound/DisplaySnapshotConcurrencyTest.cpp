@@ -177,17 +177,21 @@ TEST_F (DisplaySnapshotConcurrency, EveryCopyIsAPatternTheAudioThreadPublished)
     ASSERT_EQ (finished.size(), settings.size());
 
     // The audio thread: a new setting every few blocks, some held too briefly
-    // for the pattern to finish, some long enough to play it.
-    std::atomic<bool> playing { true };
+    // for the pattern to finish, some long enough to play it. It plays for 1.5 s,
+    // or up to 10 s on a machine too busy for the editor to have seen every kind
+    // of copy by then.
+    std::atomic<bool> playing { true }, editorHasSeenEnough { false };
     int switches = 0;
     std::thread audioThread ([&]
     {
         std::mt19937 random { 20240611 };
         std::uniform_int_distribution<size_t> pick (0, settings.size() - 1);
         const int blocksPerSetting[] = { 2, 7, 30, 90 };
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
+        const auto start = std::chrono::steady_clock::now();
+        const auto playedFor = [start] (int milliseconds)
+        { return std::chrono::steady_clock::now() - start >= std::chrono::milliseconds (milliseconds); };
 
-        for (; std::chrono::steady_clock::now() < end; ++switches)
+        for (; ! playedFor (10000) && ! (playedFor (1500) && editorHasSeenEnough.load()); ++switches)
         {
             switchTo (settings[pick (random)]);
             for (int block = 1; block < blocksPerSetting[static_cast<size_t> (switches) % std::size (blocksPerSetting)]; ++block)
@@ -225,6 +229,9 @@ TEST_F (DisplaySnapshotConcurrency, EveryCopyIsAPatternTheAudioThreadPublished)
         if (! problem.empty() && inconsistent++ == 0)
             firstInconsistency = problem;
         lastVersion = std::max (lastVersion, snapshot.version);
+
+        if (versions.size() >= 3 && complete > 0 && incomplete > 0 && withLiveStep > 0 && highestPeak > 0.0f)
+            editorHasSeenEnough.store (true);
     }
     audioThread.join();
 
