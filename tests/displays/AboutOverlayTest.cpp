@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "support/ComponentSearch.h"
 #include "support/Drawing.h"
 
 #include <gtest/gtest.h>
@@ -72,9 +73,8 @@ struct AboutOverlayTest : ::testing::Test
 
     juce::TextButton& aboutButton()
     {
-        for (auto* child : editor->getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "ABOUT")
-                return *button;
+        if (auto* button = findDescendant<juce::TextButton> (*editor, [] (auto& b) { return b.getButtonText() == "ABOUT"; }))
+            return *button;
         throw std::runtime_error ("no ABOUT button");
     }
 
