@@ -89,7 +89,10 @@ TEST_F (Editor, ScalesTheDesignCanvasUniformlyAndCentresIt)
 
     auto* title = labelWithText (*editor, "QUILLMERE");
     auto& firstTab = *buttonWithText (*editor, "CORE");
+    auto* steps = knobWithCaption (*editor, "STEPS");
     ASSERT_NE (title, nullptr);
+    ASSERT_NE (steps, nullptr);
+    editor->setVisible (true);  // an invisible component takes no clicks
 
     for (const auto& c : cases)
     {
@@ -106,6 +109,13 @@ TEST_F (Editor, ScalesTheDesignCanvasUniformlyAndCentresIt)
         const auto tabArea = boundsInEditor (*editor, firstTab);
         EXPECT_NEAR (tabArea.getX(), c.scale * 37.0f + c.left, 1.0f);
         EXPECT_NEAR (tabArea.getY(), c.scale * 15.0f + c.top, 1.0f);
+
+        // Clicks land where the controls are drawn: the tab's middle on the
+        // tab, and the middle of the STEPS knob (content (337, 232), 112 × 124)
+        // on its dial.
+        const auto at = [&c] (float x, float y) { return juce::Point<float> (c.scale * x + c.left, c.scale * y + c.top).roundToInt(); };
+        EXPECT_EQ (editor->getComponentAt (at (37.0f + 53.0f, 15.0f + 15.0f)), &firstTab);
+        EXPECT_EQ (editor->getComponentAt (at (337.0f + 56.0f, 52.0f + 232.0f + 62.0f)), &steps->slider);
     }
 
     EXPECT_TRUE (editor->isResizable());
@@ -259,6 +269,7 @@ TEST_F (Editor, KnobsAreBoundToTheirParameters)
 {
     auto* steps = knobWithCaption (*editor, "STEPS");
     ASSERT_NE (steps, nullptr);
+    editor->setVisible (true);  // an invisible component takes no clicks
     EXPECT_TRUE (steps->stepped);
     EXPECT_EQ (steps->stepCount, 61);
     EXPECT_EQ (steps->slider.getValue(), 16.0);
