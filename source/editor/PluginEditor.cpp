@@ -14,6 +14,8 @@ namespace
 {
 using Page = QuillmereAudioProcessorEditor::Page;
 
+static_assert (TabStrip::numTabs == QuillmereAudioProcessorEditor::numPages);
+
 // The family a page selects when its tab is clicked, or -1.
 int familyOfPage (Page page)
 {

@@ -17,9 +17,6 @@ struct EngineRow
     juce::Rectangle<int> oscilloscopeBounds; // bounds on OSCILLOSCOPE, where the group is one column
 };
 
-// The formula selector's row; its control is filled by the group itself.
-constexpr size_t formulaSelectorRow = 5;
-
 const std::array<EngineRow, 11>& engineRows()
 {
     static const std::array<EngineRow, 11> rows {
@@ -44,9 +41,12 @@ EngineGroup::EngineGroup (QuillmereAudioProcessor& p) : processor (p), controls 
     setInterceptsMouseClicks (false, true);
 
     for (const auto& engineRow : engineRows())
-        controls.add (engineRow.row);
+    {
+        auto& control = controls.add (engineRow.row);
+        if (engineRow.row.kind == ControlRow::Kind::formulaSelector)
+            formulaSelector = dynamic_cast<juce::ComboBox*> (&control);
+    }
 
-    formulaSelector = dynamic_cast<juce::ComboBox*> (&controls[formulaSelectorRow]);
     jassert (formulaSelector != nullptr);
     formulaSelector->onChange = [this] { handleActiveFormulaChange(); };
 }
