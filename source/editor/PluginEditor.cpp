@@ -14,7 +14,15 @@ namespace
 {
 using Page = QuillmereAudioProcessorEditor::Page;
 
-static_assert (TabStrip::numTabs == QuillmereAudioProcessorEditor::numPages);
+using Editor = QuillmereAudioProcessorEditor;
+
+static_assert (TabStrip::numTabs == Editor::numPages);
+
+// The content area is the design canvas below the tab strip; the header's
+// rows take its top, down to the rule under them.
+constexpr int tabStripHeight = static_cast<int> (Editor::contentOffsetY);
+constexpr int contentHeight = Editor::designHeight - tabStripHeight;
+constexpr int headerHeight = 80;
 
 // The family a page selects when its tab is clicked, or -1.
 int familyOfPage (Page page)
@@ -39,10 +47,10 @@ QuillmereAudioProcessorEditor::QuillmereAudioProcessorEditor (QuillmereAudioProc
     for (int index = 0; index < numPages; ++index)
     {
         auto& page = pageFor (static_cast<Page> (index));
-        page.setBounds (0, 0, designWidth, designHeight - static_cast<int> (contentOffsetY));
+        page.setBounds (0, 0, designWidth, contentHeight);
         canvas.addChildComponent (page);
     }
-    header.setBounds (0, 0, designWidth, 80);
+    header.setBounds (0, 0, designWidth, headerHeight);
     canvas.addAndMakeVisible (header);
     addAndMakeVisible (canvas);
 
@@ -131,19 +139,27 @@ void QuillmereAudioProcessorEditor::switchToPage (Page page)
 }
 
 //==============================================================================
-void QuillmereAudioProcessorEditor::resized()
+juce::AffineTransform QuillmereAudioProcessorEditor::getCanvasTransform (bool contentOrigin) const noexcept
 {
+    // The largest uniform scale that fits, with the canvas centred in the
+    // window; offsets are in canvas units.
     const auto width = static_cast<float> (getWidth());
     const auto height = static_cast<float> (getHeight());
     const float s = std::min (width / static_cast<float> (designWidth), height / static_cast<float> (designHeight));
     const float ox = (width - static_cast<float> (designWidth) * s) / (2.0f * s);
     const float oy = (height - static_cast<float> (designHeight) * s) / (2.0f * s);
 
-    tabStrip.setBounds (0, 0, designWidth, static_cast<int> (contentOffsetY));
-    tabStrip.setTransform (juce::AffineTransform::translation (ox, oy).scaled (s));
+    return contentOrigin ? juce::AffineTransform::translation (ox, oy + contentOffsetY).scaled (s)
+                         : juce::AffineTransform::translation (ox, oy).scaled (s);
+}
 
-    canvas.setBounds (0, 0, designWidth, designHeight - static_cast<int> (contentOffsetY));
-    canvas.setTransform (juce::AffineTransform::translation (ox, oy + contentOffsetY).scaled (s));
+void QuillmereAudioProcessorEditor::resized()
+{
+    tabStrip.setBounds (0, 0, designWidth, tabStripHeight);
+    tabStrip.setTransform (getCanvasTransform (false));
+
+    canvas.setBounds (0, 0, designWidth, contentHeight);
+    canvas.setTransform (getCanvasTransform (true));
 
     if (aboutOverlay != nullptr)
         aboutOverlay->setBounds (getLocalBounds());
@@ -161,13 +177,9 @@ void QuillmereAudioProcessorEditor::paint (juce::Graphics& g)
     g.setGradientFill (background);
     g.fillAll();
 
-    const float s = std::min (width / static_cast<float> (designWidth), height / static_cast<float> (designHeight));
-    const float ox = (width - static_cast<float> (designWidth) * s) / (2.0f * s);
-    const float oy = (height - static_cast<float> (designHeight) * s) / (2.0f * s);
-
     {
         juce::Graphics::ScopedSaveState tabState (g);
-        g.addTransform (juce::AffineTransform::translation (ox, oy).scaled (s));
+        g.addTransform (getCanvasTransform (false));
 
         g.setColour (Palette::TabStrip::shadow);
         g.fillRoundedRectangle (24.0f, 10.0f, 1132.0f, 44.0f, 12.0f);
@@ -183,7 +195,7 @@ void QuillmereAudioProcessorEditor::paint (juce::Graphics& g)
         g.drawRoundedRectangle (27.0f, 11.0f, 1126.0f, 38.0f, 9.0f, 1.0f);
     }
 
-    g.addTransform (juce::AffineTransform::translation (ox, oy + contentOffsetY).scaled (s));
+    g.addTransform (getCanvasTransform (true));
     g.setColour (Palette::Window::contentRule);
     g.fillRect (26.0f, 79.0f, 1128.0f, 1.0f);
 }

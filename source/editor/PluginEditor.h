@@ -76,6 +76,10 @@ private:
     void updateStatusLine();
     EditorPage& pageFor (Page) noexcept;
 
+    // Places the design canvas in the window: from tab-strip coordinates, or
+    // from content coordinates (the canvas below the tab strip).
+    juce::AffineTransform getCanvasTransform (bool contentOrigin) const noexcept;
+
     QuillmereAudioProcessor& processorRef;
     Page currentPage = Page::core;
 
