@@ -269,7 +269,6 @@ TEST_F (Editor, KnobsAreBoundToTheirParameters)
 {
     auto* steps = knobWithCaption (*editor, "STEPS");
     ASSERT_NE (steps, nullptr);
-    editor->setVisible (true);  // an invisible component takes no clicks
     EXPECT_TRUE (steps->stepped);
     EXPECT_EQ (steps->stepCount, 61);
     EXPECT_EQ (steps->slider.getValue(), 16.0);

@@ -12,8 +12,9 @@
 
 // The controls a table of rows describes, owned together: each is made from
 // its row, given the editor's look, bound to its parameter and placed on the
-// parent. Members go in reverse: the attachments first, then the controls,
-// then the shared look-and-feels, so nothing is left pointing at what has gone.
+// parent. The members are declared so that the attachments go first, then
+// the controls, then the shared look-and-feels: nothing is left pointing at
+// what has gone.
 class ControlSet
 {
 public:
