@@ -244,3 +244,14 @@ constexpr const char* idOf (ParameterIndex index) noexcept { return specOf (inde
 template <ParameterIndex index>
 using ParameterValueType = std::conditional_t<specOf (index).kind == ParameterKind::toggle, bool,
                            std::conditional_t<specOf (index).kind == ParameterKind::continuous, float, int>>;
+
+// A row's default as the type its value is read as: a flag is on above zero.
+template <typename Value>
+constexpr Value defaultValueAs (ParameterIndex index) noexcept
+{
+    const float value = specOf (index).defaultValue;
+    if constexpr (std::is_same_v<Value, bool>)
+        return value > 0.0f;
+    else
+        return static_cast<Value> (value);
+}

@@ -17,12 +17,7 @@ Value convertParameterValue (ParameterIndex index, double value) noexcept
     const auto& spec = specOf (index);
 
     if (! std::isfinite (value))
-    {
-        if constexpr (std::is_same_v<Value, bool>)
-            return spec.defaultValue > 0.0f;
-        else
-            return static_cast<Value> (spec.defaultValue);
-    }
+        return defaultValueAs<Value> (index);
 
     if constexpr (std::is_same_v<Value, bool>)
     {

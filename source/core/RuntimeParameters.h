@@ -59,24 +59,10 @@
     FIELD (float, output)
 // clang-format on
 
-namespace RuntimeParameterDetail
-{
-// A field's default, converted from the table's float to the field's type.
-template <typename Field>
-constexpr Field defaultAs (ParameterIndex index) noexcept
-{
-    const float value = specOf (index).defaultValue;
-    if constexpr (std::is_same_v<Field, bool>)
-        return value > 0.0f;
-    else
-        return static_cast<Field> (value);
-}
-} // namespace RuntimeParameterDetail
-
 struct RuntimeParameters
 {
 #define QUILLMERE_RUNTIME_FIELD(type, identifier) \
-    type identifier = RuntimeParameterDetail::defaultAs<type> (ParameterIndex::identifier);
+    type identifier = defaultValueAs<type> (ParameterIndex::identifier);
     QUILLMERE_RUNTIME_FIELDS (QUILLMERE_RUNTIME_FIELD)
 #undef QUILLMERE_RUNTIME_FIELD
 };
