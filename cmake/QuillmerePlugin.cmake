@@ -36,10 +36,22 @@ target_sources(Quillmere PRIVATE
     source/sound/VoiceFilter.cpp
     source/sound/Effects.cpp
     source/editor/PluginEditor.cpp
-    source/editor/FormulaBrowser.cpp
+    source/editor/EditorHeader.cpp
+    source/editor/TabStrip.cpp
     source/editor/FormulaTexts.cpp
     source/editor/LookAndFeel.cpp
     source/editor/AboutOverlay.cpp
+    source/editor/pages/ControlSet.cpp
+    source/editor/pages/PagePanels.cpp
+    source/editor/pages/EditorPage.cpp
+    source/editor/pages/EngineGroup.cpp
+    source/editor/pages/FormulaInformation.cpp
+    source/editor/pages/CorePage.cpp
+    source/editor/pages/FamilyPage.cpp
+    source/editor/pages/OscilloscopePage.cpp
+    source/editor/pages/SynthFxPage.cpp
+    source/editor/pages/EnvelopePage.cpp
+    source/editor/pages/FilterPage.cpp
     source/displays/Knob.cpp
     source/displays/EquationDisplay.cpp
     source/displays/SineDisplay.cpp

@@ -34,6 +34,7 @@ if [ "$build" -eq 1 ]; then
     CC=clang CXX=clang++ nice -n 10 cmake -S "$root" -B "$build_dir" -G Ninja \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DQUILLMERE_BUILD_FUZZERS=ON \
+        -DQUILLMERE_WARNINGS_AS_ERRORS=ON \
         -DQUILLMERE_FORMATS=VST3 \
         -DQUILLMERE_BUILD_TESTS=OFF
     targets=()

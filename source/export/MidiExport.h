@@ -38,8 +38,8 @@ int getNoteTicks (float gateLength, int stepTicks) noexcept;
 // every step the engine produces sounds with at least velocity 1.
 int getMidiVelocity (float velocityFactor) noexcept;
 
-// The choice texts of "mathFamily" and of the family's formula parameter, each
-// index clamped into its list.
+// The choice texts of the family parameter and of the family's formula
+// parameter, each index clamped into its list.
 juce::String getFamilyName (int family);
 juce::String getFormulaName (int family, int formula);
 

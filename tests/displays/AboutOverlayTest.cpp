@@ -1,4 +1,6 @@
 #include "editor/PluginEditor.h"
+#include "support/ComponentSearch.h"
+#include "support/Drawing.h"
 #include "support/Glyphs.h"
 #include "support/MouseEvents.h"
 #include "support/PaintView.h"
@@ -45,9 +47,8 @@ struct AboutOverlayTest : ::testing::Test
 
     juce::TextButton& aboutButton()
     {
-        for (auto* child : editor->getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "ABOUT")
-                return *button;
+        if (auto* button = findDescendant<juce::TextButton> (*editor, [] (auto& b) { return b.getButtonText() == "ABOUT"; }))
+            return *button;
         throw std::runtime_error ("no ABOUT button");
     }
 

@@ -1,6 +1,8 @@
 #include "support/BlockRunner.h"
 
 #include "editor/PluginEditor.h"
+#include "support/ComponentSearch.h"
+#include "support/Drawing.h"
 #include "support/Glyphs.h"
 #include "support/PaintView.h"
 
@@ -717,9 +719,7 @@ struct OscilloscopeDisplayInEditor : BlockRunner
     {
         prepare (48000.0, 512);
         editor = std::make_unique<QuillmereAudioProcessorEditor> (processor);
-        for (auto* child : editor->getChildren())
-            if (auto* found = dynamic_cast<Scope*> (child))
-                scope = found;
+        scope = findDescendant<Scope> (*editor);
         ASSERT_NE (scope, nullptr);
         editor->switchToPage (Page::oscilloscope);
     }

@@ -4,6 +4,7 @@
 #include "support/Drawing.h"
 #include "support/Glyphs.h"
 #include "support/MouseEvents.h"
+#include "support/PaintView.h"
 
 #include <gtest/gtest.h>
 
@@ -114,15 +115,7 @@ struct MathDisplayView : ::testing::Test
         processor.playheadCurveIndex.store (playhead, std::memory_order_relaxed);
     }
 
-    Drawing paint()
-    {
-        juce::Image image (juce::Image::ARGB, view->getWidth(), view->getHeight(), true);
-        {
-            juce::Graphics background (image);
-            background.fillAll (juce::Colours::black);
-        }
-        return recordDrawing (image, [&] (juce::Graphics& g) { view->paint (g); });
-    }
+    Drawing paint() { return paintView (*view, juce::Colours::black); }
 
     void press (juce::Point<float> p) { view->mouseDown (mouseEventAt (*view, p)); }
     void dragTo (juce::Point<float> p, juce::Point<float> from) { view->mouseDrag (mouseEventAt (*view, p, from)); }

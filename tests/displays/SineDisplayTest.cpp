@@ -1,6 +1,8 @@
 #include "support/ProcessorFixture.h"
 
 #include "editor/PluginEditor.h"
+#include "support/ComponentSearch.h"
+#include "support/Drawing.h"
 #include "support/Glyphs.h"
 #include "support/PaintView.h"
 
@@ -326,10 +328,7 @@ TEST_F (SineDisplayTest, EditorTimerTurnsThePhase)
 {
     QuillmereAudioProcessorEditor editor (processor);
 
-    SineDisplay* sine = nullptr;
-    for (auto* child : editor.getChildren())
-        if (auto* found = dynamic_cast<SineDisplay*> (child))
-            sine = found;
+    auto* sine = findDescendant<SineDisplay> (editor);
     ASSERT_NE (sine, nullptr);
 
     // Silence: 0.018 per tick, wrapping at 6.2831855.

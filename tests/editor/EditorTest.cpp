@@ -1,3 +1,4 @@
+#include "support/ComponentSearch.h"
 #include "support/ProcessorFixture.h"
 
 #include "editor/PluginEditor.h"
@@ -13,10 +14,14 @@ using Page = QuillmereAudioProcessorEditor::Page;
 template <typename ComponentType>
 ComponentType* findChild (juce::Component& parent, std::function<bool (ComponentType&)> matches)
 {
-    for (auto* child : parent.getChildren())
-        if (auto* typed = dynamic_cast<ComponentType*> (child); typed != nullptr && matches (*typed))
-            return typed;
-    return nullptr;
+    return findDescendant<ComponentType> (parent, std::move (matches));
+}
+
+// A component's bounds in the editor's own coordinates, through every scaling
+// transform between them.
+juce::Rectangle<float> boundsInEditor (juce::Component& editor, juce::Component& component)
+{
+    return editor.getLocalArea (&component, component.getLocalBounds()).toFloat();
 }
 
 juce::TextButton* buttonWithText (juce::Component& parent, const juce::String& text)
@@ -60,7 +65,10 @@ TEST_F (Editor, ScalesTheDesignCanvasUniformlyAndCentresIt)
 
     auto* title = labelWithText (*editor, "QUILLMERE");
     auto& firstTab = *buttonWithText (*editor, "CORE");
+    auto* steps = knobWithCaption (*editor, "STEPS");
     ASSERT_NE (title, nullptr);
+    ASSERT_NE (steps, nullptr);
+    editor->setVisible (true);  // an invisible component takes no clicks
 
     for (const auto& c : cases)
     {
@@ -68,15 +76,22 @@ TEST_F (Editor, ScalesTheDesignCanvasUniformlyAndCentresIt)
         SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
 
         // The title sits at (34, 18) in content coordinates, 52 below the tab origin.
-        const auto titleArea = title->getBoundsInParent().toFloat();
+        const auto titleArea = boundsInEditor (*editor, *title);
         // Whole-pixel bounding boxes of transformed components: within a pixel.
         EXPECT_NEAR (titleArea.getX(), c.scale * 34.0f + c.left, 1.0f);
         EXPECT_NEAR (titleArea.getY(), c.scale * (18.0f + 52.0f) + c.top, 1.0f);
         EXPECT_NEAR (titleArea.getWidth(), c.scale * 288.0f, 1.0f);
 
-        const auto tabArea = firstTab.getBoundsInParent().toFloat();
+        const auto tabArea = boundsInEditor (*editor, firstTab);
         EXPECT_NEAR (tabArea.getX(), c.scale * 37.0f + c.left, 1.0f);
         EXPECT_NEAR (tabArea.getY(), c.scale * 15.0f + c.top, 1.0f);
+
+        // Clicks land where the controls are drawn: the tab's middle on the
+        // tab, and the middle of the STEPS knob (content (337, 232), 112 × 124)
+        // on its dial.
+        const auto at = [&c] (float x, float y) { return juce::Point<float> (c.scale * x + c.left, c.scale * y + c.top).roundToInt(); };
+        EXPECT_EQ (editor->getComponentAt (at (37.0f + 53.0f, 15.0f + 15.0f)), &firstTab);
+        EXPECT_EQ (editor->getComponentAt (at (337.0f + 56.0f, 52.0f + 232.0f + 62.0f)), &steps->slider);
     }
 
     EXPECT_TRUE (editor->isResizable());
@@ -210,10 +225,9 @@ TEST_F (Editor, ControlsAreEnabledOnlyWhenTheyMatter)
 TEST_F (Editor, EveryComboHasOneItemPerChoice)
 {
     int bound = 0;
-    for (auto* child : editor->getChildren())
+    for (auto* box : findDescendants<juce::ComboBox> (*editor))
     {
-        auto* box = dynamic_cast<juce::ComboBox*> (child);
-        if (box == nullptr || box->getNumItems() == 0)
+        if (box->getNumItems() == 0)
             continue;
 
         ++bound;

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 #include "support/Drawing.h"
 #include "support/ExpectedGradient.h"
+#include "support/PaintView.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,8 @@ using Kind = Knob::ValueKind;
 
 constexpr double degreesToRadians = 3.141592653589793 / 180.0;
 
-// Paints the dial alone (the labels are child components) over opaque black.
-Drawing paintKnob (Knob& knob)
-{
-    juce::Image image (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
-    {
-        juce::Graphics background (image);
-        background.fillAll (juce::Colours::black);
-    }
-    return recordDrawing (image, [&] (juce::Graphics& g) { knob.paint (g); });
-}
+// The dial alone (the labels are child components) over opaque black.
+Drawing paintKnob (Knob& knob) { return paintView (knob, juce::Colours::black); }
 
 std::vector<juce::Point<float>> pointsOf (const juce::Path& path)
 {

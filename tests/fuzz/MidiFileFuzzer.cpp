@@ -2,6 +2,7 @@
 // (readMidiFileEvents).
 
 #include "FuzzEntryPoints.h"
+#include "LibFuzzerCallbacks.h"
 
 #include <cstdint>
 #include <cstdio>

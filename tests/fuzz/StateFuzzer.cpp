@@ -2,6 +2,7 @@
 // (QuillmereAudioProcessor::setStateInformation and what follows a restore).
 
 #include "FuzzEntryPoints.h"
+#include "LibFuzzerCallbacks.h"
 
 #include <juce_events/juce_events.h>
 

@@ -408,10 +408,17 @@ class Parameters:
     def __init__(self, listing):
         self.all = listing
         self.by_id = {p["id"]: p for p in listing}
-        family = self.by_id.get("mathFamily")
         formula_ids = [p["id"] for p in listing if p["kind"] == "choice" and p["id"].endswith("Formula")]
+        # The family choice is the one whose items name the formula parameters
+        # ("Waves" for "waveFormula", ...), found rather than named so that the
+        # script keeps working whatever the builds call it.
+        prefixes = [identifier[:-len("Formula")].lower() for identifier in formula_ids]
+        family = next((p for p in listing if p["kind"] == "choice" and len(p["items"]) == len(prefixes)
+                       and all(item.lower().startswith(prefix) for item, prefix in zip(p["items"], prefixes))),
+                      None)
+        self.family_id = family["id"] if family is not None else None
         self.formulas = []       # (family item, formula parameter ID, formula item)
-        if family is not None and len(family["items"]) == len(formula_ids):
+        if family is not None:
             for family_item, formula_id in zip(family["items"], formula_ids):
                 for item in self.by_id[formula_id]["items"]:
                     self.formulas.append((family_item, formula_id, item))
@@ -478,12 +485,12 @@ def random_assignments(rng, parameters, formula):
     chosen = []
     if formula is not None:
         family_item, formula_id, formula_item = formula
-        chosen.append(("mathFamily", family_item))
+        chosen.append((parameters.family_id, family_item))
         chosen.append((formula_id, formula_item))
 
     share = rng.choice([0.0, 0.05, 0.15, 0.3, 0.6, 1.0])
     for parameter in parameters.all:
-        if formula is not None and parameter["id"] in ("mathFamily", formula[1]):
+        if formula is not None and parameter["id"] in (parameters.family_id, formula[1]):
             continue
         if rng.random() < share:
             chosen.append((parameter["id"], random_value(rng, parameter)))
@@ -611,7 +618,8 @@ def global_steps(parameters, work):
     if choice:
         mistakes += [["pattern", "--set", choice["id"] + "=No Such Item"],
                      ["pattern", "--set", "%s=%d" % (choice["id"], len(choice["items"]))],
-                     ["pattern", "--set", choice["id"] + "=1.5"]]
+                     ["pattern", "--set", choice["id"] + "=1.5"],
+                     ["state", "--set", choice["id"], "-o", "x.state"]]
     if integer:
         mistakes += [["pattern", "--set", "%s=%d" % (integer["id"], integer["range"]["end"] + 1)],
                      ["export-midi", "--set", integer["id"] + "=2.5", "-o", "x.mid"]]
@@ -622,7 +630,6 @@ def global_steps(parameters, work):
                      ["pattern", "--set", floating["id"] + "=1e999"]]
     mistakes += [
         ["pattern", "--set", "noSuchParameter=1"],
-        ["state", "--set", "mathFamily", "-o", "x.state"],
         ["pattern", "--root", "128"], ["pattern", "--root", "-1"], ["pattern", "--root", "abc"],
         ["export-midi", "--root", "200", "-o", "x.mid"], ["export-midi", "--root", "", "-o", "x.mid"],
         ["pattern", "--format", "xml"], ["pattern", "--bogus"], ["no-such-command"],
@@ -658,7 +665,8 @@ def write_global_inputs(options):
     with open(os.path.join(inputs, "truncated.state"), "wb") as handle:
         handle.write(block[:len(block) // 2])
     with open(os.path.join(inputs, "not-utf8.state"), "wb") as handle:
-        handle.write(block.replace(b'id="attack"', b'id="\xff\xfe"', 1))
+        first_id = re.search(rb'id="([^"]*)"', block).group(0)
+        handle.write(block.replace(first_id, b'id="\xff\xfe"', 1))
     with open(os.path.join(inputs, "garbage.bin"), "wb") as handle:
         handle.write(bytes(random.Random(options.seed).randrange(256) for _ in range(777)))
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "displays/EnvelopeDisplay.h"
+#include "editor/pages/EditorPage.h"
+
+// ENV: the amplitude envelope, drawn and editable, and the filter envelope.
+class EnvelopePage : public EditorPage
+{
+public:
+    explicit EnvelopePage (QuillmereAudioProcessor&);
+
+    void refreshFromProcessor (bool shown) override;
+
+private:
+    EnvelopeDisplay envelope;
+};

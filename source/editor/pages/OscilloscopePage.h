@@ -1,0 +1,19 @@
+#pragma once
+
+#include "displays/OscilloscopeDisplay.h"
+#include "editor/pages/EditorPage.h"
+
+// OSCILLOSCOPE: the engine and timing in one column, the math scope, and the
+// scope's trace settings.
+class OscilloscopePage : public EditorPage
+{
+public:
+    explicit OscilloscopePage (QuillmereAudioProcessor&);
+
+    void adoptSharedViews (SharedViews&) override;
+    void refreshFromProcessor (bool shown) override;
+    void paint (juce::Graphics&) override;
+
+private:
+    OscilloscopeDisplay scope;
+};

@@ -1,0 +1,94 @@
+#include "editor/pages/SynthFxPage.h"
+
+#include "core/PluginProcessor.h"
+#include "editor/Palette.h"
+
+#include <cmath>
+
+namespace
+{
+using namespace ControlRows;
+using P = ParameterIndex;
+
+std::vector<PagePanel> synthFxPanels()
+{
+    return {
+        { "OSCILLATOR 1", { 32, 112, 190, 300 }, Palette::SynthFxPage::oscillator1 },
+        { "OSCILLATOR COORDINATES", { 238, 112, 642, 300 }, Palette::SynthFxPage::coordinates },
+        { "OSCILLATOR 2", { 896, 112, 252, 300 }, Palette::SynthFxPage::oscillator2 },
+        { "TEMPO DELAY", { 32, 428, 548, 276 }, Palette::SynthFxPage::delay },
+        { "REVERB", { 596, 428, 552, 276 }, Palette::SynthFxPage::reverb },
+    };
+}
+
+// The settings of oscillator 2, which mean something only while it is on.
+constexpr P oscillator2Settings[] = { P::osc2Interval, P::osc2Detune, P::oscBalance };
+} // namespace
+
+SynthFxPage::SynthFxPage (QuillmereAudioProcessor& p) : EditorPage (p, synthFxPanels()), sine (p)
+{
+    namespace Accent = Palette::SynthFxPage;
+
+    sine.setBounds (250, 136, 618, 252);
+    addAndMakeVisible (sine);
+
+    const ControlRow rows[] = {
+        knob ("OSC BALANCE", Accent::oscillatorBalance, P::oscBalance, { 44, 246, 84, 118 }),
+        knob ("VELOCITY", Accent::velocity, P::velocityResponse, { 126, 246, 84, 118 }),
+        toggle ("OSC 2", P::osc2Enabled, { 920, 158, 204, 29 }),
+        caption ("MUSICAL INTERVAL", { 920, 201, 204, 16 }, P::osc2Interval),
+        capitalChoice (P::osc2Interval, { 920, 219, 204, 32 }),
+        knob ("FINE", Accent::fine, P::osc2Detune, { 962, 270, 120, 118 }),
+        toggle ("DELAY", P::delayEnabled, { 55, 468, 110, 29 }),
+        toggle ("SYNC", P::delaySync, { 175, 468, 82, 29 }),
+        toggle ("PING PONG", P::delayPingPong, { 267, 468, 125, 29 }),
+        choice (P::delayDivision, { 402, 468, 154, 29 }),
+        knob ("TIME", Accent::delayTime, P::delayTime, { 106, 538, 100, 112 }),
+        knob ("FEEDBACK", Accent::delayFeedback, P::delayFeedback, { 256, 538, 100, 112 }),
+        knob ("MIX", Accent::delayMix, P::delayMix, { 406, 538, 100, 112 }),
+        toggle ("REVERB", P::reverbEnabled, { 620, 468, 126, 29 }),
+        knob ("SIZE", Accent::reverbSize, P::reverbSize, { 634, 538, 100, 112 }),
+        knob ("DAMPING", Accent::reverbDamping, P::reverbDamping, { 759, 538, 100, 112 }),
+        knob ("WIDTH", Accent::reverbWidth, P::reverbWidth, { 884, 538, 100, 112 }),
+        knob ("MIX", Accent::reverbMix, P::reverbMix, { 1009, 538, 100, 112 }),
+    };
+    controls.add (rows);
+
+    controls.get<juce::TextButton> (P::osc2Enabled).onStateChange = [this]
+    {
+        applyOscillator2Enablement();
+        sine.repaint();
+    };
+
+    applyOscillator2Enablement();
+}
+
+void SynthFxPage::applyOscillator2Enablement()
+{
+    // The toggle, not the raw value: its attachment hears of a change before
+    // the value tree's own copy is updated.
+    const bool on = controls.get<juce::TextButton> (P::osc2Enabled).getToggleState();
+    for (const auto parameter : oscillator2Settings)
+        controls.setEnabled (parameter, on);
+}
+
+void SynthFxPage::refreshFromProcessor (bool)
+{
+    // The picture turns on every tick, faster the louder the output is.
+    sine.phase = std::fmod ((sine.phase + 0.018f) + 0.028f * processor.outputPeak.load (std::memory_order_relaxed), 6.2831855f);
+    sine.repaint();
+
+    applyOscillator2Enablement();
+}
+
+void SynthFxPage::paint (juce::Graphics& g)
+{
+    EditorPage::paint (g);
+
+    g.setFont (juce::Font (19.0f));
+    g.setColour (Palette::SynthFxPage::waveformName);
+    g.drawText ("SINE", 54, 164, 146, 34, juce::Justification::centred, true);
+    g.setFont (juce::Font (10.5f));
+    g.setColour (Palette::SynthFxPage::waveformNote);
+    g.drawText ("FIXED PURE WAVEFORM", 48, 198, 158, 20, juce::Justification::centred, true);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "displays/SineDisplay.h"
+#include "editor/pages/EditorPage.h"
+
+// SYNTH / FX: the two oscillators with their picture, the tempo delay and the
+// reverb.
+class SynthFxPage : public EditorPage
+{
+public:
+    explicit SynthFxPage (QuillmereAudioProcessor&);
+
+    void refreshFromProcessor (bool shown) override;
+    void paint (juce::Graphics&) override;
+
+private:
+    void applyOscillator2Enablement();
+
+    SineDisplay sine;
+};
