@@ -102,6 +102,7 @@ TEST_F (CliTest, HelpDescribesTheToolAndEachCommand)
     EXPECT_EQ (tool.exitCode, 0);
     EXPECT_TRUE (tool.output.contains ("params"));
     EXPECT_TRUE (tool.output.contains ("state"));
+    EXPECT_TRUE (tool.output.contains ("--version"));
 
     for (const auto* command : { "params", "state" })
     {
@@ -109,4 +110,13 @@ TEST_F (CliTest, HelpDescribesTheToolAndEachCommand)
         EXPECT_EQ (run.exitCode, 0) << command;
         EXPECT_TRUE (run.output.startsWith (juce::String ("usage: quillmere-cli ") + command)) << run.output;
     }
+}
+
+// The package, the manual page and the plug-ins all carry the project's
+// version; the tool must say the same one.
+TEST_F (CliTest, VersionIsTheProjectVersion)
+{
+    const auto run = runCli ({ "--version" });
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_EQ (run.output, juce::String ("quillmere-cli ") + QUILLMERE_PROJECT_VERSION + "\n");
 }

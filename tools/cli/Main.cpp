@@ -34,7 +34,8 @@ void printToolHelp (std::ostream& out)
     for (const auto& command : commands)
         out << "  " << juce::String (command.name).paddedRight (' ', 12) << command.summary << "\n";
 
-    out << "\n'quillmere-cli COMMAND --help' describes a command.\n";
+    out << "\n'quillmere-cli COMMAND --help' describes a command.\n"
+           "'quillmere-cli --version' prints the version.\n";
 }
 
 int run (const juce::StringArray& words)
@@ -43,6 +44,13 @@ int run (const juce::StringArray& words)
     {
         printToolHelp (std::cout);
         return words.isEmpty() ? 2 : 0;
+    }
+
+    // The instrument's version, which the build takes from the project's.
+    if (words[0] == "--version")
+    {
+        std::cout << "quillmere-cli " << JucePlugin_VersionString << "\n";
+        return 0;
     }
 
     for (const auto& command : commands)
