@@ -9,6 +9,14 @@ QUILLMERE_BUILD_PACKAGES=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     # Debian's JUCE uses the system's image codecs and zlib
     libpng-dev libjpeg-dev zlib1g-dev
+    # JACK's headers for the standalone, which loads libjack at run time
+    libjack-jackd2-dev
+)
+
+# What scripts/package.sh needs beyond the build: the icon's renderer and
+# Debian's packaging tools (dpkg-shlibdeps works out the dependencies).
+QUILLMERE_PACKAGE_PACKAGES=(
+    librsvg2-bin dpkg-dev file
 )
 
 QUILLMERE_TEST_PACKAGES=(
@@ -24,6 +32,8 @@ QUILLMERE_TEST_PACKAGES=(
     ardour python3-numpy
     # Google Benchmark, for a build with -DQUILLMERE_BUILD_BENCHMARKS=ON
     libbenchmark-dev
+    # the standalone on a JACK server; the package's checks
+    jackd2 lintian desktop-file-utils man-db
 )
 
 # Installs whichever of the given packages are missing (as root, or through sudo).

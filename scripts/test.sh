@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-install_missing_packages "${QUILLMERE_BUILD_PACKAGES[@]}" "${QUILLMERE_TEST_PACKAGES[@]}"
+install_missing_packages "${QUILLMERE_BUILD_PACKAGES[@]}" "${QUILLMERE_PACKAGE_PACKAGES[@]}" "${QUILLMERE_TEST_PACKAGES[@]}"
 
 start=$(date +%s)
 # A warning in the project's own code fails the build here (never in JUCE's).
@@ -12,6 +12,11 @@ configure_and_build -DQUILLMERE_FORMATS="VST3;LV2;Standalone" -DQUILLMERE_BUILD_
 echo "Build took $(( $(date +%s) - start )) s"
 
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+# The Debian package from the same build (about a minute): lintian, and the
+# plug-ins, tool, menu entry and manual pages unpacked into a scratch root.
+package=$(./scripts/package.sh | tail -1)
+tests/package/check_package.sh "$package" build
 
 # A bounded fuzzing run on state restore and the --midi reader, seeded with the
 # committed corpus; a crash fails the command and leaves its input in

@@ -28,16 +28,22 @@ HostedPlugin instantiate (std::unique_ptr<juce::AudioPluginFormat> format, const
 }
 } // namespace
 
+juce::String artefactPath (const char* environmentVariable, const char* builtPath)
+{
+    return juce::SystemStats::getEnvironmentVariable (environmentVariable, builtPath);
+}
+
 HostedPlugin loadHostedPlugin (PluginFormat which, double sampleRate, int blockSize)
 {
     if (which == PluginFormat::vst3)
-        return instantiate (std::make_unique<juce::VST3PluginFormat>(), QUILLMERE_VST3_BUNDLE, sampleRate, blockSize);
+        return instantiate (std::make_unique<juce::VST3PluginFormat>(),
+                            artefactPath ("QUILLMERE_TEST_VST3_BUNDLE", QUILLMERE_VST3_BUNDLE), sampleRate, blockSize);
 
     // The format loads every bundle under ~/.lv2 as it is created, and lilv
     // keeps an installed copy of the plug-in there over the freshly built one
     // of the same version. For the moment it takes, HOME names a folder
     // without plug-ins, so that only the build's bundle is seen.
-    const auto folder = juce::File (QUILLMERE_LV2_BUNDLE).getParentDirectory();
+    const auto folder = juce::File (artefactPath ("QUILLMERE_TEST_LV2_BUNDLE", QUILLMERE_LV2_BUNDLE)).getParentDirectory();
     const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
     setenv ("HOME", folder.getChildFile ("no-user-plug-ins").getFullPathName().toRawUTF8(), 1);
     auto format = std::make_unique<juce::LV2PluginFormat>();

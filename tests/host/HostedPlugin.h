@@ -21,6 +21,11 @@ inline constexpr auto quillmereLv2Uri = "https://morvane.audio/plugins/quillmere
 
 HostedPlugin loadHostedPlugin (PluginFormat, double sampleRate = 48000.0, int blockSize = 512);
 
+// A path baked in by the build (a bundle, quillmere-cli), unless the named
+// environment variable gives another: the package's checks run these tests on
+// the plug-ins and tool unpacked from the Debian package.
+juce::String artefactPath (const char* environmentVariable, const char* builtPath);
+
 juce::String getFormatName (PluginFormat);
 
 // The instrument's own parameters by name. Wrappers and hosts add their own:

@@ -153,7 +153,7 @@ CliState writeStateWithCli (const juce::File& file)
 {
     const auto run = [] (const juce::StringArray& arguments)
     {
-        juce::StringArray command { QUILLMERE_CLI_PATH };
+        juce::StringArray command { artefactPath ("QUILLMERE_TEST_CLI", QUILLMERE_CLI_PATH) };
         command.addArray (arguments);
         juce::ChildProcess process;
         EXPECT_TRUE (process.start (command));
@@ -216,7 +216,7 @@ TEST (Vst3Host, RestoresAStateWrittenByTheCommandLineTool)
     // the parameters in the plug-in's order, which is the order of the tool's
     // parameter list.
     juce::ChildProcess process;
-    ASSERT_TRUE (process.start (juce::StringArray { QUILLMERE_CLI_PATH, "params" }));
+    ASSERT_TRUE (process.start (juce::StringArray { artefactPath ("QUILLMERE_TEST_CLI", QUILLMERE_CLI_PATH), "params" }));
     const auto list = juce::JSON::parse (process.readAllProcessOutput());
     ASSERT_EQ (list.size(), numParameters);
 
