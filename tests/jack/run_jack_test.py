@@ -240,10 +240,11 @@ def run_once(label, arguments, processes, environment, work, reference):
     app = processes.start("standalone", [arguments.standalone], env=environment, stdout=app_log,
                           stderr=subprocess.STDOUT, cwd=work)
 
-    ports = wait_for("the standalone's JACK ports", TIMEOUT_STANDALONE,
-                     lambda: (app.poll() is None or Failure("the standalone exited with %s" % app.poll()))
-                     and {name: kind for name, kind in (jack_ports(environment) or {}).items()
-                          if name.startswith("Quillmere:")})
+    def standalone_ports():
+        check(app.poll() is None, "the standalone exited with %s" % app.poll())
+        return {name: kind for name, kind in (jack_ports(environment) or {}).items() if name.startswith("Quillmere:")}
+
+    ports = wait_for("the standalone's JACK ports", TIMEOUT_STANDALONE, standalone_ports)
     log("ports: %s" % ports)
     for name, kind in (("Quillmere:out_1", "audio"), ("Quillmere:out_2", "audio"), ("Quillmere:midi_in", "midi")):
         check(name in ports and kind in ports[name], "%s is missing or not %s: %s" % (name, kind, ports))
