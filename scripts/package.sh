@@ -4,7 +4,7 @@
 # standalone in /usr/bin with its menu entry, icon and manual page, and
 # quillmere-cli with its manual page. Reuses build/ when it exists (the test
 # command leaves everything built there); configures it otherwise.
-# Prints the package's path on its last line.
+# Prints the package's path on stdout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -19,12 +19,13 @@ if [ -f "$build/CMakeCache.txt" ]; then
 fi
 
 # Every format and a release build, whatever the tree was configured with before.
+# Progress goes to stderr: stdout is only the package's path, for callers.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_FORMATS="VST3;LV2;Standalone" \
-    -DQUILLMERE_BUILD_TESTS="${tests:-OFF}" > /dev/null
-cmake --build "$build"
+    -DQUILLMERE_BUILD_TESTS="${tests:-OFF}" >&2
+cmake --build "$build" >&2
 
 rm -f "$build"/package/*.deb
-(cd "$build" && cpack -G DEB > /dev/null)
+(cd "$build" && cpack -G DEB >&2)
 
 package=$(ls "$build"/package/*.deb)
 echo "$(pwd)/$package"
