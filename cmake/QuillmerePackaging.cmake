@@ -134,9 +134,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://morvane.audio")
 # Library dependencies as dpkg-shlibdeps works them out from the binaries.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# JUCE opens the X11 libraries with dlopen, so dpkg-shlibdeps cannot see
+# them: the editors (and quillmere-cli snapshot) need Xlib and XExt, and use
+# the cursor, screen and render extensions where they are installed.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6")
 # The standalone opens libjack when it starts, so no binary names it: JACK is
 # recommended rather than required, and ALSA serves where it is missing.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libjack-jackd2-0 | libjack-0.125")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libxcursor1, libxinerama1, libxrandr2, libxrender1, libjack-jackd2-0 | libjack-0.125")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jackd2 | pipewire-jack, qjackctl | carla")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "deterministic mathematical instrument (VST3, LV2, standalone)")
