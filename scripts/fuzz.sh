@@ -3,29 +3,41 @@
 # instrumentation on everything, including the plug-in's shared code) and runs
 # each for a bounded time, seeded with the committed corpus.
 #
-#   scripts/fuzz.sh              60 s per fuzzer
-#   scripts/fuzz.sh 600          600 s per fuzzer
-#   scripts/fuzz.sh --no-build N run only (what the fuzz-long target does)
+#   scripts/fuzz.sh                     60 s per fuzzer
+#   scripts/fuzz.sh 600                 600 s per fuzzer
+#   scripts/fuzz.sh state=420 midi=120  a time of its own for each fuzzer named
+#   scripts/fuzz.sh --no-build N        run only (what the fuzz-long target does)
 #
-# The committed seeds are copied into a scratch corpus under build-fuzz/corpus,
-# which keeps growing from run to run; the repository is never written. Any
-# crash, sanitizer report, timeout or memory blow-up makes the script exit
-# non-zero and leaves the input under build-fuzz/crashes/<fuzzer>/.
+# The committed seeds and every input that once made a fuzzer fail
+# (tests/fuzz/regressions) are copied into a scratch corpus under
+# build-fuzz/corpus, which keeps growing from run to run; the repository is
+# never written. The regressions are thus replayed under the sanitizers at the
+# start of every run. Any crash, sanitizer report, timeout or memory blow-up
+# makes the script exit non-zero and leaves the input under
+# build-fuzz/crashes/<fuzzer>/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
+fuzzers=(state midi)
+declare -A seconds_for=([state]=60 [midi]=60)
+usage="usage: $0 [--no-build] [SECONDS_PER_FUZZER] [FUZZER=SECONDS ...]   (fuzzers: ${fuzzers[*]})"
+
 build=1
-seconds=60
 for argument in "$@"; do
     case "$argument" in
         --no-build) build=0 ;;
-        ''|*[!0-9]*) echo "usage: $0 [--no-build] [SECONDS_PER_FUZZER]" >&2; exit 2 ;;
-        *) seconds="$argument" ;;
+        *=*)
+            name="${argument%%=*}" value="${argument#*=}"
+            if [ -z "${seconds_for[$name]+known}" ] || [ -z "$value" ] || [ -n "${value//[0-9]/}" ]; then
+                echo "$usage" >&2; exit 2
+            fi
+            seconds_for[$name]="$value" ;;
+        ''|*[!0-9]*) echo "$usage" >&2; exit 2 ;;
+        *) for name in "${fuzzers[@]}"; do seconds_for[$name]="$argument"; done ;;
     esac
 done
 
 build_dir="${QUILLMERE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-fuzzers=(state midi)
 
 if [ "$build" -eq 1 ]; then
     start=$(date +%s)
@@ -53,8 +65,12 @@ for name in "${fuzzers[@]}"; do
     corpus="$build_dir/corpus/$name"
     crashes="$build_dir/crashes/$name"
     log="$build_dir/fuzz-$name.log"
+    seconds="${seconds_for[$name]}"
     mkdir -p "$corpus" "$crashes"
     cp -f "$root/tests/fuzz/corpus/$name"/* "$corpus/"
+    if [ -d "$root/tests/fuzz/regressions/$name" ]; then
+        cp -f "$root/tests/fuzz/regressions/$name"/* "$corpus/"
+    fi
 
     echo "fuzz.sh: $name for $seconds s (corpus $corpus, log $log)"
     start=$(date +%s)

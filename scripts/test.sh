@@ -19,6 +19,20 @@ package=$(./scripts/package.sh | tail -1)
 tests/package/check_package.sh "$package" build
 
 # A bounded fuzzing run on state restore and the --midi reader, seeded with the
-# committed corpus; a crash fails the command and leaves its input in
-# build-fuzz/crashes/. Longer runs: scripts/fuzz.sh SECONDS, or the fuzz-long target.
-./scripts/fuzz.sh "${QUILLMERE_FUZZ_SECONDS:-60}"
+# committed corpus and the old findings; a crash fails the command and leaves
+# its input in build-fuzz/crashes/. Longer runs: scripts/fuzz.sh SECONDS, or the
+# fuzz-long target.
+#
+# State restore gets the larger share. A state input costs about 17 ms on one
+# core (a processor is built, restored, saved, restored again and renders a
+# block): about 57 inputs a second from a fresh corpus. A minute (3 400 inputs)
+# missed the exponent that overflows the framework's number reader, which took
+# about 12 000; 540 s reach about 30 000. The MIDI reader runs thousands of
+# inputs a second, so a minute gives it hundreds of thousands. Nine minutes in all keep
+# the whole command under half an hour on two cores.
+# QUILLMERE_FUZZ_SECONDS, when set, gives every fuzzer that many seconds instead.
+if [ -n "${QUILLMERE_FUZZ_SECONDS:-}" ]; then
+    ./scripts/fuzz.sh "$QUILLMERE_FUZZ_SECONDS"
+else
+    ./scripts/fuzz.sh state=540 midi=60
+fi

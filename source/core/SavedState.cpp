@@ -2,7 +2,9 @@
 
 #include "core/PluginProcessor.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -110,22 +112,61 @@ void QuillmereAudioProcessor::setStateInformation (const void* data, int sizeInB
     resetRequested.store (true);
 }
 
+std::optional<double> readStoredNumber (const juce::String& text)
+{
+    // std::from_chars, unlike the framework's reader, neither skips blanks nor
+    // stops quietly at the first character it cannot use, and reports an
+    // exponent out of range instead of overflowing an int on it.
+    const auto utf8 = text.toStdString();
+    const auto* const end = utf8.data() + utf8.size();
+    double number = 0.0;
+    const auto [stop, error] = std::from_chars (utf8.data(), end, number);
+
+    if (error != std::errc() || stop != end || ! std::isfinite (number))
+        return std::nullopt;
+    return number;
+}
+
 namespace
 {
-// The stored text of a parameter's value, or nothing when the block has no
-// usable one. Only the first "value" attribute counts: the tree the framework
-// builds from XML would keep the last of several while the element is read by
-// the first, so a hand-edited or damaged block could restore one number and
-// save another. A value that reads as NaN or infinity has no place in any
-// range and would reach the engine as such.
-juce::String findStoredValueText (const juce::XmlElement& stored, const juce::String& id)
+// A parameter's stored text and the number it holds, or nothing when the
+// block has no usable one. Only the first PARAM with the ID and its first
+// "value" attribute count: the tree the framework builds from XML would keep
+// the last of several attributes while the element is read by the first, so a
+// hand-edited or damaged block could otherwise restore one number and save
+// another.
+struct StoredValue
+{
+    juce::String text;
+    float number;
+};
+
+std::optional<StoredValue> findStoredValue (const juce::XmlElement& stored, const juce::String& id)
 {
     const auto* child = stored.getChildByAttribute ("id", id);
     if (child == nullptr || ! child->hasAttribute ("value"))
-        return {};
+        return std::nullopt;
 
     const auto text = child->getStringAttribute ("value");
-    return std::isfinite (text.getDoubleValue()) ? text : juce::String();
+    if (const auto number = readStoredNumber (text))
+        return StoredValue { text, static_cast<float> (*number) };
+    return std::nullopt;
+}
+
+// The restored tree reaches the parameters through the framework's own number
+// reader, which reads no more than 18 digits and overflows an int on an
+// exponent of ten digits. A stored text is handed to it only where it is short
+// enough for that reader to be safe and reads as the same number.
+bool frameworkReadsTheSame (const juce::String& text, float number)
+{
+    constexpr int longestKeptText = 40;
+    constexpr int longestExponent = 5;  // "e", a sign and three digits
+
+    const auto exponent = text.indexOfAnyOf ("eE");
+    if (text.length() > longestKeptText || (exponent >= 0 && text.length() - exponent > longestExponent))
+        return false;
+
+    return text.getFloatValue() == number;
 }
 } // namespace
 
@@ -135,7 +176,7 @@ juce::String findStoredValueText (const juce::XmlElement& stored, const juce::St
 // this build does not know are dropped so that the next save holds exactly one
 // PARAM per parameter, and a root tag accepted in another letter case is
 // stored under the proper one.
-juce::XmlElement QuillmereAudioProcessor::completeParameterTree (const juce::XmlElement& stored)
+juce::XmlElement QuillmereAudioProcessor::completeParameterTree (const juce::XmlElement& storedTree)
 {
     juce::XmlElement tree (valueTreeState.state.getType().toString());
 
@@ -152,13 +193,14 @@ juce::XmlElement QuillmereAudioProcessor::completeParameterTree (const juce::Xml
 
         const auto& range = valueTreeState.getParameter (id)->getNormalisableRange();
 
-        const auto text = findStoredValueText (stored, id);
-        const auto value = text.isEmpty() ? valueTreeState.getRawParameterValue (id)->load() : text.getFloatValue();
+        const auto stored = findStoredValue (storedTree, id);
+        const auto value = stored ? stored->number : valueTreeState.getRawParameterValue (id)->load();
 
         // The stored text is kept as it stands where it needs no settling, so
         // that a block this plug-in saved restores and saves to the same bytes.
-        if (const auto settled = settleOnRoundTrip (range, value); text.isNotEmpty() && settled == value)
-            child->setAttribute ("value", text);
+        if (const auto settled = settleOnRoundTrip (range, value);
+            stored && settled == value && frameworkReadsTheSame (stored->text, value))
+            child->setAttribute ("value", stored->text);
         else
             child->setAttribute ("value", static_cast<double> (settled));
     }

@@ -4,6 +4,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
 
 // Reading a saved-state block: either the XML tree it holds, or why it was
 // refused. The processor ignores refused blocks silently; tools explain them.
@@ -22,3 +23,9 @@ StateBlockReading readStateBlock (const void* data, int sizeInBytes, const juce:
 // unchanged, so that defaults and restored values stay put however often a
 // project is saved and loaded.
 float settleOnRoundTrip (const juce::NormalisableRange<float>& range, float value);
+
+// The number a saved value's text holds, read strictly: one complete, finite
+// decimal number and nothing around it. Words, a decimal comma, a dangling
+// exponent, trailing characters, an empty text, NaN, infinity and exponents
+// beyond a double's range give nothing, and the parameter keeps its value.
+std::optional<double> readStoredNumber (const juce::String& text);

@@ -56,9 +56,16 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     auto event = midiMessages.cbegin();
     const auto lastEvent = midiMessages.cend();
 
+    // Every event of the buffer is handled, since a lost note-off leaves its
+    // voice sounding: one placed at or beyond the block's end (some hosts put
+    // a note-off at exactly the block length) takes effect at the last sample,
+    // one placed before the start (MidiBuffer keeps negative positions) at the
+    // first.
+    const int lastSample = numSamples - 1;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        for (; event != lastEvent && (*event).samplePosition <= i; ++event)
+        for (; event != lastEvent && ((*event).samplePosition <= i || i == lastSample); ++event)
             handleMidiEvent ((*event).data, (*event).numBytes);
 
         advanceSequencer (samplesPerStep, stepAdvance, cycleLength);
@@ -76,6 +83,10 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         if (right != nullptr)
             right[i] = sample;
     }
+
+    // A block without samples still carries its events.
+    for (; event != lastEvent; ++event)
+        handleMidiEvent ((*event).data, (*event).numBytes);
 
     if (runtime.delayEnabled)
         processDelay (buffer, bpm);

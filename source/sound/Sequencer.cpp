@@ -190,9 +190,10 @@ void QuillmereAudioProcessor::handleNoteOn (int note, float velocity) noexcept
 void QuillmereAudioProcessor::handleNoteOff (int note) noexcept
 {
     auto& state = noteStates[static_cast<size_t> (note)];
+    const bool matchesANoteOn = state.noteOnCount >= 1;
 
     // Stacked note-ons of one key need as many note-offs.
-    if (state.noteOnCount >= 1)
+    if (matchesANoteOn)
     {
         const bool stillStacked = state.noteOnCount > 1;
         --state.noteOnCount;
@@ -202,8 +203,14 @@ void QuillmereAudioProcessor::handleNoteOff (int note) noexcept
 
     if (sustainPedalDown)
     {
-        state.held = true;
-        state.sustainedByPedal = true;
+        // Hosts send note-offs for keys they never pressed here, when playback
+        // starts in the middle of a note or a loop wraps; under the pedal such
+        // a note-off would otherwise hold a key and start the pattern.
+        if (matchesANoteOn)
+        {
+            state.held = true;
+            state.sustainedByPedal = true;
+        }
         return;
     }
 

@@ -1,5 +1,7 @@
 #include "support/CliRunner.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 using CliTest = CliFolderTest;
 
 TEST_F (CliTest, ParamsListsEveryParameterAsJson)
@@ -104,12 +106,81 @@ TEST_F (CliTest, HelpDescribesTheToolAndEachCommand)
     EXPECT_TRUE (tool.output.contains ("state"));
     EXPECT_TRUE (tool.output.contains ("--version"));
 
-    for (const auto* command : { "params", "state" })
+    // Every command the tool has, each listed once in the tool's help with a
+    // summary, and each with a help of its own that names its usage and has
+    // its shared options filled in.
+    const juce::StringArray commands { "params", "state", "pattern", "render", "export-midi", "snapshot" };
+
+    const auto lines = juce::StringArray::fromLines (tool.output);
+    const auto listed = lines.indexOf ("Quillmere's engine without a host. Commands:");
+    ASSERT_GE (listed, 0) << tool.output;
+
+    for (int i = 0; i < commands.size(); ++i)
     {
-        const auto run = runCli ({ command, "--help" });
-        EXPECT_EQ (run.exitCode, 0) << command;
-        EXPECT_TRUE (run.output.startsWith (juce::String ("usage: quillmere-cli ") + command)) << run.output;
+        const auto entry = lines[listed + 1 + i];
+        EXPECT_TRUE (entry.startsWith ("  " + commands[i] + " ")) << entry;
+        EXPECT_GT (entry.fromFirstOccurrenceOf (commands[i], false, false).trim().length(), 10) << "a summary for " << commands[i];
     }
+    EXPECT_TRUE (lines[listed + 1 + commands.size()].isEmpty()) << "no command beyond these: " << lines[listed + 1 + commands.size()];
+
+    for (const auto& command : commands)
+    {
+        for (const auto* flag : { "--help", "-h" })
+        {
+            const auto run = runCli ({ command, flag });
+            EXPECT_EQ (run.exitCode, 0) << command << " " << flag;
+            EXPECT_TRUE (run.output.startsWith ("usage: quillmere-cli " + command)) << run.output;
+            EXPECT_FALSE (run.output.contains ("%")) << "an unfilled placeholder in " << command << "'s help";
+        }
+    }
+
+    // The tool's own help answers to every spelling; without a command it
+    // still helps, but says it was not asked to.
+    for (const auto* spelling : { "-h", "help" })
+    {
+        const auto run = runCli ({ spelling });
+        EXPECT_EQ (run.exitCode, 0) << spelling;
+        EXPECT_EQ (run.output, tool.output) << spelling;
+    }
+    const auto bare = runCli ({});
+    EXPECT_EQ (bare.exitCode, 2);
+    EXPECT_EQ (bare.output, tool.output);
+}
+
+TEST_F (CliTest, StateShowGivesDamagedValuesTheirDefaults)
+{
+    // Value texts a damaged or hand-edited project can hold; none is a number.
+    const auto damaged = path ("damaged.state");
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (R"(<PARAMETERS><PARAM id="filterCutoff" value="abc"/>)"
+                                                            R"(<PARAM id="output" value="0,5"/><PARAM id="attack" value="1e"/>)"
+                                                            R"(<PARAM id="release" value=""/><PARAM id="steps" value="9"/>)"
+                                                            R"(</PARAMETERS>)"),
+                                           block);
+    ASSERT_TRUE (juce::File (damaged).replaceWithData (block.getData(), block.getSize()));
+
+    const auto defaults = path ("default.state");
+    ASSERT_EQ (runCli ({ "state", "-o", defaults }).exitCode, 0);
+
+    const auto shown = runCli ({ "state", "show", damaged });
+    const auto shownDefaults = runCli ({ "state", "show", defaults });
+    ASSERT_EQ (shown.exitCode, 0) << shown.output;
+    ASSERT_EQ (shownDefaults.exitCode, 0) << shownDefaults.output;
+
+    const auto lineFor = [] (const juce::String& output, const char* id)
+    {
+        for (const auto& line : juce::StringArray::fromLines (output))
+            if (line.upToFirstOccurrenceOf (" ", false, false) == id)
+                return line;
+        return juce::String();
+    };
+
+    for (const auto* id : { "filterCutoff", "output", "attack", "release" })
+    {
+        EXPECT_TRUE (lineFor (shown.output, id).isNotEmpty()) << id;
+        EXPECT_EQ (lineFor (shown.output, id), lineFor (shownDefaults.output, id));
+    }
+    EXPECT_TRUE (lineFor (shown.output, "steps").contains (" 9 ")) << "the block is read: " << lineFor (shown.output, "steps");
 }
 
 // The package, the manual page and the plug-ins all carry the project's

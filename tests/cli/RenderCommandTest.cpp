@@ -121,6 +121,31 @@ TEST_F (RenderCommand, PlaysAMidiFileByItsOwnTempoMap)
     EXPECT_EQ (wav.peakBetween (2.85, 4.0), 0.0f);
 }
 
+TEST_F (RenderCommand, ANoteOffForAKeyNeverPressedUnderThePedalPlaysNothing)
+{
+    // What a host sends when playback starts in the middle of a held note:
+    // the pedal goes down, the note's note-off arrives, the pedal comes up
+    // 1.5 s later (at the default 120 bpm, 480 ticks per quarter note).
+    const juce::uint8 bytes[] = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xe0,
+        'M', 'T', 'r', 'k', 0, 0, 0, 17,
+        0x00, 0xb0, 64, 127,          // pedal down
+        0x00, 0x80, 60, 0,            // note-off 60, never pressed
+        0x8b, 0x20, 0xb0, 64, 0,      // +1440 ticks: pedal up
+        0x00, 0xff, 0x2f, 0x00,
+    };
+    ASSERT_TRUE (juce::File (path ("stray.mid")).replaceWithData (bytes, sizeof (bytes)));
+
+    for (const auto* math : { "on", "off" })
+    {
+        const auto run = runCli ({ "render", "-o", path ("stray.wav"), "--midi", path ("stray.mid"), "--tail", "2",
+                                   "--set", juce::String ("mathEnabled=") + math });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("0 notes played, 0 steps played")) << math << ": " << run.output;
+        EXPECT_EQ (readWav (path ("stray.wav")).peakBetween (0.0, 3.5), 0.0f) << math;
+    }
+}
+
 TEST_F (RenderCommand, MistakesAreNamedAndLeaveNoFile)
 {
     juce::File (path ("text.mid")).replaceWithText ("not a MIDI file");

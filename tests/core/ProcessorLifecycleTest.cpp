@@ -135,13 +135,30 @@ TEST_F (ProcessorLifecycle, ChangeDetectorsStartFromTheCurrentSettings)
 
 TEST_F (ProcessorLifecycle, ABlockTakesAPendingResetAndFillsTheBuffer)
 {
+    // Everything a reset has to end is going: keys held under the pedal, the
+    // pattern and its voices, echoes in the delay and the reverb's tail.
+    setValue ("delayEnabled", 1.0f);
+    setValue ("reverbEnabled", 1.0f);
     processor.prepareToPlay (44100.0, 64);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, static_cast<juce::uint8> (100)), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 1);
+    for (int block = 0; block < 400; ++block)  // past the first echo ("1/8" at 120 bpm: 11025 samples)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
+    ASSERT_TRUE (processor.sequencerRunning);
+    ASSERT_TRUE (processor.sustainPedalDown);
+    ASSERT_FALSE (processor.delayBufferClear);
+    ASSERT_GT (buffer.getMagnitude (0, 64), 0.0f);
+
     processor.resetRequested = true;
     processor.noteStates[64].held = true;
 
-    juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
-    juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
 
     EXPECT_FALSE (processor.resetRequested.load());
@@ -149,6 +166,16 @@ TEST_F (ProcessorLifecycle, ABlockTakesAPendingResetAndFillsTheBuffer)
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < 64; ++i)
             EXPECT_TRUE (std::isfinite (buffer.getSample (channel, i)));
+
+    EXPECT_FALSE (processor.sustainPedalDown);
+    EXPECT_FALSE (processor.sequencerRunning);
+    EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), -1);
+    for (const auto& voice : processor.voices)
+        EXPECT_FALSE (voice.active) << "voices end at once, without a release";
+    EXPECT_EQ (processor.delayWritePosition, 64) << "the delay line started again at the reset";
+    // No voice, no echo and no reverb tail are left to sound.
+    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+    EXPECT_EQ (buffer.getMagnitude (1, 0, 64), 0.0f);
 }
 
 TEST_F (ProcessorLifecycle, ReleaseKeepsBuffersAllocated)

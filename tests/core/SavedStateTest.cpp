@@ -1,7 +1,10 @@
 #include "support/ProcessorFixture.h"
 
+#include "core/SavedState.h"
+
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -245,5 +248,100 @@ TEST_F (SavedState, DamagedValuesKeepWhatTheUserHasAndDuplicatesReadTheFirst)
     {
         EXPECT_EQ (child->getNumAttributes(), 2);
         EXPECT_TRUE (std::isfinite (child->getDoubleAttribute ("value"))) << child->getStringAttribute ("id");
+    }
+}
+
+TEST (StoredNumber, OnlyOneCompleteFiniteNumberIsRead)
+{
+    const std::pair<const char*, double> numbers[] = {
+        { "0.5", 0.5 }, { "-12.25", -12.25 }, { "7600", 7600.0 }, { "1e3", 1000.0 }, { "2.5E-3", 0.0025 },
+        { ".5", 0.5 }, { "5.", 5.0 }, { "-0", 0.0 }, { "0.72000002861022949", 0.72000002861022949 },
+    };
+    for (const auto& [text, expected] : numbers)
+    {
+        const auto number = readStoredNumber (text);
+        ASSERT_TRUE (number.has_value()) << text;
+        EXPECT_EQ (*number, expected) << text;
+    }
+
+    // The framework's reader makes a number of each of these: 0 of a word, 0
+    // of "0,5", 1 of "1e", and it overflows an int on the long exponent.
+    for (const auto* text : { "abc", "0,5", "1e", "1e+", "", " 0.5", "0.5 ", "1.5x", "1..2", "--1", "0x10",
+                              "nan", "-nan", "inf", "-infinity", "1e400", "-1e400", "1e-400", "0.004E999998956918716" })
+        EXPECT_FALSE (readStoredNumber (text).has_value()) << juce::String (text).quoted();
+}
+
+TEST_F (SavedState, ValueTextsThatAreNoNumberKeepWhatTheUserHas)
+{
+    for (const auto* text : { "abc", "0,5", "1e", "", "12 Hz", "0.5.5", "1e400", "1e-400", "0.004E999998956918716" })
+    {
+        SCOPED_TRACE (juce::String (text).quoted());
+        setValue ("filterCutoff", 1234.0f);
+        setValue ("output", -3.0f);
+
+        const auto block = blockWithXml (juce::String (R"(<PARAMETERS><PARAM id="filterCutoff" value="%"/>)"
+                                                       R"(<PARAM id="output" value="%"/><PARAM id="steps" value="9"/></PARAMETERS>)")
+                                             .replace ("%", text));
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+        // Kept up to the unit in the last place a restore may settle on; the
+        // framework's reader gave 20 Hz (its minimum) for a word and 0 dB for "0,5".
+        EXPECT_NEAR (plainValue ("filterCutoff"), 1234.0f, 1234.0f * 4.0e-6f);
+        EXPECT_NEAR (plainValue ("output"), -3.0f, 3.0f * 4.0e-6f);
+        EXPECT_EQ (valueOf ("steps"), 9.0f) << "the rest of the block is restored";
+
+        setValue ("steps", 16.0f);
+    }
+}
+
+TEST_F (SavedState, TwoElementsForOneParameterReadTheFirst)
+{
+    setValue ("output", -3.0f);
+    const auto before = plainValue ("output");
+
+    const auto block = blockWithXml (R"(<PARAMETERS>)"
+                                     R"(<PARAM id="steps" value="12"/><PARAM id="steps" value="30"/>)"
+                                     R"(<PARAM id="output" value="abc"/><PARAM id="output" value="-9"/>)"
+                                     R"(<PARAM id="scale"/><PARAM id="scale" value="5"/>)"
+                                     R"(</PARAMETERS>)");
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+    EXPECT_EQ (valueOf ("steps"), 12.0f);
+    EXPECT_EQ (plainValue ("output"), before) << "a damaged first element is not replaced by the second";
+    EXPECT_EQ (valueOf ("scale"), 1.0f) << "a first element without a value keeps the value";
+
+    const auto xml = juce::parseXML (xmlTextOf (saveState()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 84) << "one PARAM per parameter";
+}
+
+TEST_F (SavedState, ANumberTheFrameworkCannotReadSafelyIsSavedInItsOwnForm)
+{
+    // Read strictly these are plain numbers; handed on as they stand, the
+    // framework's reader would overflow an int on the first exponent, and
+    // read the second (past its 18 digits) as 0.
+    const std::pair<juce::String, float> texts[] = {
+        { "0e9999999999", 0.0f },
+        { "0." + juce::String::repeatedString ("0", 400) + "5e400", 0.5f },
+    };
+
+    const auto& range = parameter ("delayFeedback").getNormalisableRange();
+
+    for (const auto& [text, number] : texts)
+    {
+        SCOPED_TRACE (text.substring (0, 24));
+        ASSERT_EQ (readStoredNumber (text), std::optional<double> (number));
+        ASSERT_EQ (settleOnRoundTrip (range, number), number) << "kept as it is, were the text safe";
+        setValue ("delayFeedback", 0.3f);
+
+        const auto block = blockWithXml (R"(<PARAMETERS><PARAM id="delayFeedback" value=")" + text + R"("/></PARAMETERS>)");
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (plainValue ("delayFeedback"), number);
+
+        const auto xml = juce::parseXML (xmlTextOf (saveState()));
+        ASSERT_NE (xml, nullptr);
+        const auto saved = xml->getChildByAttribute ("id", "delayFeedback")->getStringAttribute ("value");
+        EXPECT_NE (saved, text);
+        EXPECT_EQ (readStoredNumber (saved), std::optional<double> (number)) << saved;
     }
 }

@@ -1,6 +1,6 @@
 #include "support/CliRunner.h"
-#include "support/ScopedSmallFileSystem.h"
-#include "support/ScopedTemporaryFolder.h"
+#include "support/InChildProcess.h"
+#include "support/SmallFileSystem.h"
 #include "support/ProcessorFixture.h"
 
 #include "export/MidiExport.h"
@@ -567,12 +567,25 @@ TEST (MidiExport, LongBasesAreCutTo128CharactersBeforeSpacesBecomeUnderscores)
 
 TEST (MidiExport, TheFirstExportCreatesTheFoldersBeneathTheTemporaryFolder)
 {
-    ScopedTemporaryFolder temporary;
+    // The temporary folder comes from TMPDIR, which is set in a child process
+    // alone: other tests of this program read the real one.
+    TemporaryFolder temporary;
     const auto expected = temporary.folder.getChildFile ("Morvane Audio").getChildFile ("Quillmere MIDI");
-    EXPECT_EQ (MidiExport::getExportDirectory(), expected);
-    EXPECT_FALSE (expected.exists());
 
-    const auto file = MidiExport::writeExportFile (makeSnapshot ({ 60, -1 }), MidiExport::getExportDirectory());
+    const auto child = runInChildProcess ([&temporary]
+    {
+        setenv ("TMPDIR", temporary.folder.getFullPathName().toRawUTF8(), 1);
+        const auto folder = MidiExport::getExportDirectory();
+        const bool existedBefore = folder.exists();
+        const auto file = MidiExport::writeExportFile (makeSnapshot ({ 60, -1 }), MidiExport::getExportDirectory());
+        return juce::StringArray { folder.getFullPathName(), existedBefore ? "existed" : "absent", file.getFullPathName() };
+    });
+    ASSERT_TRUE (child.finished) << child.problem;
+    ASSERT_EQ (child.answers.size(), 3);
+
+    EXPECT_EQ (juce::File (child.answers[0]), expected);
+    EXPECT_EQ (child.answers[1], "absent");
+    const juce::File file (child.answers[2]);
     EXPECT_TRUE (expected.isDirectory());
     EXPECT_EQ (file.getParentDirectory(), expected);
     EXPECT_EQ (file.getFileName(), "Quillmere_Waves_Sine_C3_2steps.mid");
@@ -594,16 +607,24 @@ TEST (MidiExport, AFolderThatCannotBeCreatedLeavesNothingBehind)
 
 TEST (MidiExport, AFullOrReadOnlyDiskLeavesNoPartialFile)
 {
-    for (const auto kind : { ScopedSmallFileSystem::Kind::full, ScopedSmallFileSystem::Kind::readOnly })
+    for (const auto kind : { SmallFileSystem::Kind::full, SmallFileSystem::Kind::readOnly })
     {
-        ScopedSmallFileSystem disk (kind);
+        // Straight into the disk's root, and into a folder still to be made there.
+        const auto disk = SmallFileSystem::run (kind, [] (const juce::File& folder)
+        {
+            return juce::StringArray {
+                MidiExport::writeExportFile (makeSnapshot ({ 60, 62, -1, 64 }), folder).getFullPathName(),
+                MidiExport::writeExportFile (makeSnapshot ({ 60 }), folder.getChildFile ("Quillmere MIDI")).getFullPathName(),
+            };
+        });
+        ASSERT_TRUE (disk.problem.isEmpty()) << disk.problem;
         if (! disk.mounted)
             GTEST_SKIP() << "mounting a small tmpfs needs root with the right to mount";
 
-        // Straight into the disk's root, and into a folder still to be made there.
-        EXPECT_EQ (MidiExport::writeExportFile (makeSnapshot ({ 60, 62, -1, 64 }), disk.folder), juce::File());
-        EXPECT_EQ (MidiExport::writeExportFile (makeSnapshot ({ 60 }), disk.folder.getChildFile ("Quillmere MIDI")), juce::File());
-        EXPECT_TRUE (disk.listWrittenFiles().isEmpty()) << disk.listWrittenFiles().joinIntoString (", ");
+        ASSERT_EQ (disk.answers.size(), 2);
+        EXPECT_EQ (juce::File (disk.answers[0]), juce::File()) << "no file is claimed to be written";
+        EXPECT_EQ (juce::File (disk.answers[1]), juce::File());
+        EXPECT_TRUE (disk.writtenFiles.isEmpty()) << disk.writtenFiles.joinIntoString (", ");
     }
 }
 
@@ -763,28 +784,33 @@ TEST_F (MidiExportCommand, WritesTheBytesTheDragWrites)
 
 TEST_F (MidiExportCommand, AFullOrReadOnlyDiskFailsWithAMessageAndLeavesNothing)
 {
-    for (const auto kind : { ScopedSmallFileSystem::Kind::full, ScopedSmallFileSystem::Kind::readOnly })
+    for (const auto kind : { SmallFileSystem::Kind::full, SmallFileSystem::Kind::readOnly })
     {
-        ScopedSmallFileSystem disk (kind);
+        const auto disk = SmallFileSystem::run (kind, [] (const juce::File& mountPoint)
+        {
+            const auto run = runCli ({ "export-midi", "-o", mountPoint.getChildFile ("pattern.mid").getFullPathName() });
+            return juce::StringArray { juce::String (run.exitCode), run.output };
+        });
+        ASSERT_TRUE (disk.problem.isEmpty()) << disk.problem;
         if (! disk.mounted)
             GTEST_SKIP() << "mounting a small tmpfs needs root with the right to mount";
 
-        const auto target = disk.folder.getChildFile ("pattern.mid").getFullPathName();
-        const auto run = runCli ({ "export-midi", "-o", target });
-        EXPECT_NE (run.exitCode, 0);
-        EXPECT_TRUE (run.output.contains ("cannot write file")) << run.output;
-        EXPECT_TRUE (disk.listWrittenFiles().isEmpty()) << disk.listWrittenFiles().joinIntoString (", ");
+        ASSERT_EQ (disk.answers.size(), 2);
+        EXPECT_NE (disk.answers[0].getIntValue(), 0);
+        EXPECT_TRUE (disk.answers[1].contains ("cannot write file")) << disk.answers[1];
+        EXPECT_TRUE (disk.writtenFiles.isEmpty()) << disk.writtenFiles.joinIntoString (", ");
     }
 }
 
 TEST_F (MidiExportCommand, WithoutAnOutputWritesIntoTheExportFolderAndPrintsThePath)
 {
-    ScopedTemporaryFolder temporary;
+    TemporaryFolder temporary;
     const auto exportFolder = temporary.folder.getChildFile ("Morvane Audio").getChildFile ("Quillmere MIDI");
+    const juce::StringArray environment { "TMPDIR=" + temporary.folder.getFullPathName() };
 
-    const auto first = runCli ({ "export-midi", "--root", "61", "--set", "waveFormula=Damped Sine" });
+    const auto first = runCli ({ "export-midi", "--root", "61", "--set", "waveFormula=Damped Sine" }, environment);
     ASSERT_EQ (first.exitCode, 0) << first.output;
-    const auto second = runCli ({ "export-midi", "--root", "61", "--set", "waveFormula=Damped Sine" });
+    const auto second = runCli ({ "export-midi", "--root", "61", "--set", "waveFormula=Damped Sine" }, environment);
     ASSERT_EQ (second.exitCode, 0) << second.output;
 
     const auto firstFile = exportFolder.getChildFile ("Quillmere_Waves_Damped_Sine_C3_16steps.mid");

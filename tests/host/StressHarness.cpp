@@ -5,16 +5,29 @@
 
 #include <atomic>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <map>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
 constexpr int maximumBlockSize = 8192;
-constexpr double sampleRates[] { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 };
+
+// The seed of one random stream of one stretch: the same run seed, stretch
+// and stream always give the same seed, whatever ran before.
+enum class Stream { audio, automation, pauses };
+
+std::uint32_t streamSeed (std::uint32_t runSeed, int stretch, Stream stream)
+{
+    std::seed_seq sequence { runSeed, static_cast<std::uint32_t> (stretch), static_cast<std::uint32_t> (stream) };
+    std::uint32_t seed = 0;
+    sequence.generate (&seed, &seed + 1);
+    return seed;
+}
 
 // The instrument's own processing as the plug-in binary's symbol table names
 // it. Allocations with it on the stack are the instrument's; the others belong
@@ -196,6 +209,11 @@ public:
     std::atomic<int> allocationsInProcessing { 0 }, allocationsAround { 0 }, nonFiniteBlocks { 0 };
     std::atomic<float> peak { 0.0f };
 
+    // Where the output first went wrong: the block's number in this thread's
+    // sequence (which the seed fixes) and its size, or -1.
+    std::atomic<std::int64_t> firstNonFiniteBlock { -1 }, firstOverBoundBlock { -1 };
+    std::atomic<int> firstNonFiniteSize { 0 }, firstOverBoundSize { 0 };
+
 private:
     void run()
     {
@@ -221,8 +239,16 @@ private:
 
             OutputCheck check;
             check.inspect (buffer);
-            if (! check.finite)
-                ++nonFiniteBlocks;
+            if (! check.finite && nonFiniteBlocks++ == 0)
+            {
+                firstNonFiniteBlock = blocks.load();
+                firstNonFiniteSize = size;
+            }
+            if (check.peak > sampleBound && firstOverBoundBlock.load() < 0)
+            {
+                firstOverBoundBlock = blocks.load();
+                firstOverBoundSize = size;
+            }
             if (check.peak > peak.load())
                 peak = check.peak;
 
@@ -312,7 +338,7 @@ juce::MemoryBlock restoreAndSave (juce::AudioPluginInstance& plugin, const juce:
 StressReport runStress (const StressOptions& options)
 {
     StressReport report;
-    auto hosted = loadHostedPlugin (options.format, sampleRates[0], maximumBlockSize);
+    auto hosted = loadHostedPlugin (options.format, stressSampleRates[0], maximumBlockSize);
     if (hosted.instance == nullptr)
     {
         report.faults.add ("the plug-in did not load: " + hosted.error);
@@ -330,21 +356,44 @@ StressReport runStress (const StressOptions& options)
     if (options.withEditor && ! withEditor)
         report.faults.add ("no editor could be opened (DISPLAY is not set or the plug-in has none)");
 
-    std::mt19937 random (options.seed);
-    AutomationThread automation (plugin, options.seed + 1);
-    const auto segmentMs = juce::roundToInt (options.seconds * 1000.0 / static_cast<double> (std::size (sampleRates)));
+    const auto segmentMs = juce::roundToInt (options.seconds * 1000.0 / static_cast<double> (std::size (stressSampleRates)));
 
-    for (const auto rate : sampleRates)
+    // Each stretch starts from the plug-in's first state, not from where the
+    // automation of the stretches before left it, so that one replayed alone
+    // meets the same instrument.
+    const auto initialState = saveState (plugin);
+
+    const auto addFault = [&report] (double rate, const juce::String& fault)
     {
+        if (report.firstFaultRate == 0.0)
+            report.firstFaultRate = rate;
+        report.faults.add (fault);
+    };
+
+    for (int stretch = 0; stretch < static_cast<int> (std::size (stressSampleRates)); ++stretch)
+    {
+        const auto rate = stressSampleRates[stretch];
+        if (options.onlyRate != 0.0 && rate != options.onlyRate)
+            continue;
+
+        // Printed before the stretch begins, so that even a crash shows where
+        // it happened and how to play that stretch again.
+        std::cout << "stress: " << juce::String (rate) << " Hz stretch (seed " << options.seed << ", replay with --seed "
+                  << options.seed << " --rate " << juce::String (rate) << ")" << std::endl;
+
         // Hosts stop the audio before preparing again at another rate.
         plugin.releaseResources();
+        plugin.setStateInformation (initialState.getData(), static_cast<int> (initialState.getSize()));
         plugin.setPlayConfigDetails (0, plugin.getTotalNumOutputChannels(), rate, maximumBlockSize);
         plugin.prepareToPlay (rate, maximumBlockSize);
         ++report.sampleRates;
 
-        AudioThread audio (plugin, static_cast<std::uint32_t> (random()));
+        std::mt19937 random (streamSeed (options.seed, stretch, Stream::pauses));
+        AutomationThread automation (plugin, streamSeed (options.seed, stretch, Stream::automation));
+        AudioThread audio (plugin, streamSeed (options.seed, stretch, Stream::audio));
         audio.start();
 
+        const auto where = [&rate] (int round) { return "at " + juce::String (rate) + " Hz, round " + juce::String (round) + ": "; };
         const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (segmentMs);
         int round = 0;
         while (juce::Time::getMillisecondCounter() < end)
@@ -369,19 +418,19 @@ StressReport runStress (const StressOptions& options)
             if (report.faults.size() < 20)
             {
                 if (const auto moved = findMovedParameter (valuesBefore, valuesAfter); moved.isNotEmpty())
-                    report.faults.add ("at " + juce::String (rate) + " Hz a restore moved " + moved);
+                    addFault (rate, where (round) + "a restore moved " + moved);
 
                 if (restoredAgain != restored)
-                    report.faults.add ("at " + juce::String (rate) + " Hz a restored state saved differently after a second restore: "
-                                       + describeDifference (restored, restoredAgain));
+                    addFault (rate, where (round) + "a restored state saved differently after a second restore: "
+                                        + describeDifference (restored, restoredAgain));
             }
 
-            if (withEditor && round++ % 2 == 0)
+            if (withEditor && round % 2 == 0)
             {
                 std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
                 if (editor == nullptr)
                 {
-                    report.faults.add ("createEditorIfNeeded returned nothing");
+                    addFault (rate, where (round) + "createEditorIfNeeded returned nothing");
                 }
                 else
                 {
@@ -405,9 +454,11 @@ StressReport runStress (const StressOptions& options)
             }
 
             pumpMessages (std::uniform_int_distribution<int> (20, 120) (random));
+            ++round;
         }
 
         audio.stop();
+        report.automationChanges += automation.changes;
         report.blocks += audio.blocks;
         report.samples += audio.samples;
         report.allocationsInProcessing += audio.allocationsInProcessing;
@@ -415,14 +466,19 @@ StressReport runStress (const StressOptions& options)
         report.peak = std::max (report.peak, audio.peak.load());
 
         if (audio.nonFiniteBlocks > 0)
-            report.faults.add (juce::String (audio.nonFiniteBlocks.load()) + " blocks at " + juce::String (rate) + " Hz held NaN or infinite samples");
+            addFault (rate, juce::String (audio.nonFiniteBlocks.load()) + " blocks at " + juce::String (rate)
+                                + " Hz held NaN or infinite samples, the first the audio thread's block "
+                                + juce::String (audio.firstNonFiniteBlock.load()) + " (" + juce::String (audio.firstNonFiniteSize.load()) + " samples)");
+        if (audio.firstOverBoundBlock.load() >= 0)
+            addFault (rate, "at " + juce::String (rate) + " Hz a sample reached " + juce::String (audio.peak.load()) + ", beyond "
+                                + juce::String (sampleBound) + ", first in the audio thread's block "
+                                + juce::String (audio.firstOverBoundBlock.load()) + " (" + juce::String (audio.firstOverBoundSize.load()) + " samples)");
     }
 
-    report.automationChanges = automation.changes;
     plugin.releaseResources();
 
-    if (report.peak > sampleBound)
-        report.faults.add ("a sample reached " + juce::String (report.peak) + ", beyond " + juce::String (sampleBound));
+    if (report.sampleRates == 0)
+        report.faults.add ("no stretch at " + juce::String (options.onlyRate) + " Hz: the rates are 22050, 44100, 48000, 96000 and 192000");
     if (allocation_counter::isCountingAvailable() && report.allocationsInProcessing > 0)
         report.faults.add (juce::String (report.allocationsInProcessing) + " allocations inside the instrument's processBlock on the audio thread");
 
@@ -435,8 +491,8 @@ namespace
 {
 struct ScriptResult
 {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over every output byte
-    std::int64_t samples = 0;
+    std::vector<std::uint64_t> blockHashes;  // FNV-1a over each block's output bytes
+    std::vector<int> blockSizes;
     juce::String problem;
 };
 
@@ -475,13 +531,15 @@ ScriptResult playScript (PluginFormat format, std::uint32_t seed)
         auto midi = makeMidiStorm (random, size, std::uniform_int_distribution<int> (0, 24) (random));
         plugin.processBlock (buffer, midi);
 
+        std::uint64_t hash = 14695981039346656037ull;
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         {
             const auto* bytes = reinterpret_cast<const std::uint8_t*> (buffer.getReadPointer (channel));
             for (size_t i = 0; i < static_cast<size_t> (size) * sizeof (float); ++i)
-                result.hash = (result.hash ^ bytes[i]) * 1099511628211ull;
+                hash = (hash ^ bytes[i]) * 1099511628211ull;
         }
-        result.samples += size;
+        result.blockHashes.push_back (hash);
+        result.blockSizes.push_back (size);
     }
 
     plugin.releaseResources();
@@ -499,8 +557,12 @@ juce::String checkDeterminism (PluginFormat format, std::uint32_t seed)
     if (second.problem.isNotEmpty())
         return second.problem;
 
-    if (first.samples != second.samples || first.hash != second.hash)
-        return "two fresh instances given the same " + juce::String (first.samples) + " samples of input produced different output";
+    for (size_t block = 0; block < first.blockHashes.size(); ++block)
+        if (block >= second.blockHashes.size() || first.blockSizes[block] != second.blockSizes[block]
+            || first.blockHashes[block] != second.blockHashes[block])
+            return "two fresh instances given the same input produced different output, first in script block "
+                   + juce::String (static_cast<int> (block)) + " of " + juce::String (static_cast<int> (first.blockHashes.size()))
+                   + " (" + juce::String (first.blockSizes[block]) + " samples, seed " + juce::String (seed) + ")";
 
     return {};
 }

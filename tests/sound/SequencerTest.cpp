@@ -5,6 +5,23 @@
 struct Sequencer : BlockRunner
 {
     void SetUp() override { prepare (48000.0, 512); }
+
+    // The step playing is `step` of the pattern keyed to `root`: its note is
+    // the one published and the one the sequencer's voice sounds, and under
+    // the other key it would be another note (every step's gate is open by
+    // default).
+    void expectSoundingStep (int step, int root)
+    {
+        const auto expected = processor.evaluatePatternStep (step, root);
+        ASSERT_TRUE (expected.gate);
+        const int otherRoot = root == 60 ? 67 : 60;
+        ASSERT_NE (processor.evaluatePatternStep (step, otherRoot).note, expected.note) << "the roots give the same note";
+
+        EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), step);
+        EXPECT_EQ (processor.liveNote.load (std::memory_order_relaxed), expected.note);
+        ASSERT_NE (sequencerVoice(), nullptr);
+        EXPECT_EQ (sequencerVoice()->note, expected.note) << "step " << step << " keyed to " << root;
+    }
 };
 
 TEST_F (Sequencer, StepsLastAStepLengthAndNotesTheGateLength)
@@ -74,13 +91,16 @@ TEST_F (Sequencer, ASecondKeyTransposesFromTheNextStepOrRestarts)
         {
             EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), 0) << "restarted at the second key's sample";
             EXPECT_EQ (processor.rootNote, 67);
+            expectSoundingStep (0, 67);
         }
         else
         {
             EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), 1) << "the counter keeps running";
+            expectSoundingStep (1, 60);
             runFor (3000);
             EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), c.expectedStepAfterSecondKey);
             EXPECT_EQ (processor.rootNote, 67) << "the newest key is the root from the next step";
+            expectSoundingStep (c.expectedStepAfterSecondKey, 67);
         }
     }
 }
@@ -92,10 +112,13 @@ TEST_F (Sequencer, ReleasingTheNewestKeyMakesTheOlderOneTheRootAgain)
     runFor (6000);
     EXPECT_EQ (processor.rootNote, 72);
 
+    expectSoundingStep (1, 72);
+
     run (1, { { 0, off (72) } });
     EXPECT_TRUE (processor.sequencerRunning);
     runFor (6000);
     EXPECT_EQ (processor.rootNote, 60);
+    expectSoundingStep (2, 60);
 }
 
 TEST_F (Sequencer, TheSustainPedalKeepsThePatternUntilItIsLifted)

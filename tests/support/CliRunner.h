@@ -12,9 +12,17 @@ struct CliRun
     juce::String output;  // stdout and stderr together
 };
 
-inline CliRun runCli (const juce::StringArray& arguments)
+// `environment` holds NAME=VALUE settings for the tool's process alone; the
+// test program's own environment, which other tests read, stays as it is.
+inline CliRun runCli (const juce::StringArray& arguments, const juce::StringArray& environment = {})
 {
-    juce::StringArray command { QUILLMERE_CLI_PATH };
+    juce::StringArray command;
+    if (! environment.isEmpty())
+    {
+        command.add ("/usr/bin/env");
+        command.addArray (environment);
+    }
+    command.add (QUILLMERE_CLI_PATH);
     command.addArray (arguments);
 
     juce::ChildProcess process;
