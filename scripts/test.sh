@@ -27,12 +27,13 @@ tests/package/check_package.sh "$package" build
 # core (a processor is built, restored, saved, restored again and renders a
 # block): about 57 inputs a second from a fresh corpus. A minute (3 400 inputs)
 # missed the exponent that overflows the framework's number reader, which took
-# about 12 000; 540 s reach about 30 000. The MIDI reader runs thousands of
-# inputs a second, so a minute gives it hundreds of thousands. Nine minutes in all keep
-# the whole command under half an hour on two cores.
+# about 12 000; five minutes reach about 17 000. The MIDI reader runs thousands
+# of inputs a second, so a minute gives it hundreds of thousands. Six minutes in
+# all keep the whole command well under half an hour on two cores; the
+# fuzz-long target is there for the runs that go further.
 # QUILLMERE_FUZZ_SECONDS, when set, gives every fuzzer that many seconds instead.
 if [ -n "${QUILLMERE_FUZZ_SECONDS:-}" ]; then
     ./scripts/fuzz.sh "$QUILLMERE_FUZZ_SECONDS"
 else
-    ./scripts/fuzz.sh state=540 midi=60
+    ./scripts/fuzz.sh state=300 midi=60
 fi

@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "editor/FormulaTexts.h"
 #include "math/FormulaNames.h"
+#include "support/AllocationCounter.h"
 
 #include <array>
 #include <cstring>
@@ -81,9 +82,42 @@ TEST (FormulaTexts, EveryFormulaHasOneDescriptionAndOneEquation)
 
 TEST (FormulaTexts, ListsAreBuiltOnceAndHandedOutByReference)
 {
-    EXPECT_EQ (&waveFormulaDescriptions(), &waveFormulaDescriptions());
-    EXPECT_EQ (&chaosFormulaEquations(), &chaosFormulaEquations());
-    EXPECT_EQ (&getControlGuideForFamily (2), &getControlGuideForFamily (2));
+    // The family lookups hand out the named lists themselves, not copies.
+    const std::array<const juce::StringArray*, 5> descriptions { &waveFormulaDescriptions(), &geometryFormulaDescriptions(),
+                                                                 &sequenceFormulaDescriptions(), &chaosFormulaDescriptions(),
+                                                                 &bitwiseFormulaDescriptions() };
+    const std::array<const juce::StringArray*, 5> equations { &waveFormulaEquations(), &geometryFormulaEquations(),
+                                                              &sequenceFormulaEquations(), &chaosFormulaEquations(),
+                                                              &bitwiseFormulaEquations() };
+    for (int family = 0; family < 5; ++family)
+    {
+        EXPECT_EQ (&getFormulaDescriptionsForFamily (family), descriptions[(size_t) family]) << family;
+        EXPECT_EQ (&getFormulaEquationsForFamily (family), equations[(size_t) family]) << family;
+        EXPECT_FALSE (getFormulaNamesForFamily (family).isEmpty());
+    }
+
+    // A family outside 1 to 4 is handed the Waves guide itself.
+    for (int outside : { -1, 5, 99 })
+        EXPECT_EQ (&getControlGuideForFamily (outside), &getControlGuideForFamily (0)) << outside;
+
+    // Once built, looking them up again (the editor does so on every timer
+    // tick) allocates nothing: no list, guide or text is built twice.
+    if (allocation_counter::isCountingAvailable())
+    {
+        const int before = allocation_counter::count.load();
+        size_t characters = 0;
+        {
+            CountAllocationsInScope counting;
+            for (int round = 0; round < 3; ++round)
+                for (int family = 0; family < 5; ++family)
+                    characters += (size_t) (getFormulaDescriptionsForFamily (family)[0].length()
+                                            + getFormulaEquationsForFamily (family)[0].length()
+                                            + getFormulaNamesForFamily (family)[0].length()
+                                            + getControlGuideForFamily (family).length());
+        }
+        EXPECT_EQ (allocation_counter::count.load() - before, 0);
+        EXPECT_GT (characters, 0u);
+    }
 
     // The same text object every time: no copy is made on the way out.
     EXPECT_EQ (waveFormulaDescriptions()[0].getCharPointer().getAddress(),
