@@ -23,12 +23,15 @@ struct FormulaRow
 };
 
 // True when row i holds enumerator i and `last` is the last row's, so that the
-// table covers every enumerator exactly once.
+// table covers every enumerator exactly once. (Whether every row has its
+// evaluator is left to the family tests, which run every formula: GCC cannot
+// compare a function's address with null in a constant expression once the
+// undefined-behaviour sanitizer instruments it.)
 template <typename Formula, typename Evaluator, std::size_t size>
 constexpr bool isInEnumeratorOrder (const std::array<FormulaRow<Formula, Evaluator>, size>& rows, Formula last) noexcept
 {
     for (std::size_t i = 0; i < size; ++i)
-        if (rows[i].formula != static_cast<Formula> (i) || rows[i].evaluate == nullptr)
+        if (rows[i].formula != static_cast<Formula> (i))
             return false;
 
     return static_cast<std::size_t> (last) + 1 == size;
