@@ -21,36 +21,15 @@ import base64
 import json
 import os
 import re
-import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from system_test import Failure, Processes, check, log, skip, start_x_server, wait_for  # noqa: E402
 
-SKIP = 77
-START = time.monotonic()
-
-
-# Every step is logged with its time, so that a failure shows how far the run
-# came and a slow machine shows where the time went.
-def log(message):
-    print("[%6.2f] %s" % (time.monotonic() - START, message), flush=True)
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def skip(reason):
-    print("SKIPPED: " + reason, flush=True)
-    sys.exit(SKIP)
 
 
 try:
@@ -98,57 +77,6 @@ TIMEOUT_RUN = 50
 
 
 #==============================================================================
-class Processes:
-    """Children started by this script, ended in reverse order by their ids."""
-
-    def __init__(self):
-        self.children = []
-
-    def start(self, name, command, **kwargs):
-        log("starting %s: %s" % (name, " ".join(command)))
-        process = subprocess.Popen(command, **kwargs)
-        self.children.append((name, process))
-        return process
-
-    def stop_all(self):
-        for name, process in reversed(self.children):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=3)
-                except subprocess.TimeoutExpired:
-                    log("%s ignored SIGTERM, killing it" % name)
-                    process.kill()
-                    process.wait()
-
-
-def start_x_server(processes, log_file):
-    read_end, write_end = os.pipe()
-    server = processes.start(
-        "Xvfb",
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT),
-         "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write_end,), stdout=log_file, stderr=subprocess.STDOUT)
-    os.close(write_end)
-
-    # Xvfb picks a free display number itself and writes it to the pipe once
-    # it accepts connections, so parallel runs never collide. The pipe stays
-    # open until the whole line is read: Xvfb treats a failed write of the
-    # closing newline as fatal.
-    text = ""
-    deadline = time.monotonic() + TIMEOUT_X_SERVER
-    while not text.endswith("\n") and time.monotonic() < deadline:
-        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-        chunk = os.read(read_end, 64).decode() if ready else ""
-        if not chunk:
-            break
-        text += chunk
-    os.close(read_end)
-    text = text.strip()
-    check(text.isdigit(), "Xvfb did not report a display number (exit code %s)" % server.poll())
-    return ":" + text
-
-
 #==============================================================================
 class Screen:
     def __init__(self, display_name, artifacts):
@@ -195,17 +123,6 @@ def xdotool(display, *arguments):
     check(result.returncode == 0 or arguments[0] == "search",
           "xdotool %s failed: %s" % (" ".join(map(str, arguments)), result.stderr.strip()))
     return result.stdout
-
-
-def wait_for(description, timeout, probe, interval=0.2):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure("timed out after %.0f s waiting for %s" % (timeout, description))
-        time.sleep(interval)
 
 
 def find_window(display, name, process):
@@ -365,7 +282,7 @@ def run(arguments, processes, work):
 
     logs = artifacts or work
     x_log = open(os.path.join(logs, "xvfb.log"), "w")
-    display = start_x_server(processes, x_log)
+    display = start_x_server(processes, x_log, SCREEN_WIDTH, SCREEN_HEIGHT, TIMEOUT_X_SERVER)
     log("X server on %s" % display)
 
     environment = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),

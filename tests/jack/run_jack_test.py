@@ -20,18 +20,16 @@ Exit status: 0 passed, 1 failed, 77 when jackd, Xvfb or numpy is missing.
 import argparse
 import json
 import os
-import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
-import time
 import xml.etree.ElementTree as ElementTree
 from xml.sax.saxutils import quoteattr
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from system_test import Failure, Processes, check, log, skip, start_x_server, wait_for  # noqa: E402
 
-SKIP = 77
-START = time.monotonic()
 
 SAMPLE_RATE, PERIOD = 48000, 256
 PROBE = "quillmere-probe"
@@ -44,24 +42,6 @@ TIMEOUT_STANDALONE = 45.0
 TIMEOUT_QUIT = 20.0
 
 
-def log(message):
-    print("[%6.2f] %s" % (time.monotonic() - START, message), flush=True)
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def skip(reason):
-    print("SKIPPED: " + reason, flush=True)
-    sys.exit(SKIP)
-
-
 try:
     import numpy
 except ImportError:
@@ -70,62 +50,6 @@ except ImportError:
 for tool in ("jackd", "Xvfb"):
     if shutil.which(tool) is None:
         skip("%s is missing (Debian packages jackd2, xvfb)" % tool)
-
-
-class Processes:
-    """Children started by this script, ended in reverse order by their ids."""
-
-    def __init__(self):
-        self.children = []
-
-    def start(self, name, command, **kwargs):
-        log("starting %s: %s" % (name, " ".join(command)))
-        process = subprocess.Popen(command, **kwargs)
-        self.children.append((name, process))
-        return process
-
-    def stop(self, name, process, first_signal=signal.SIGTERM, timeout=5):
-        if process.poll() is None:
-            process.send_signal(first_signal)
-            try:
-                process.wait(timeout=timeout)
-            except subprocess.TimeoutExpired:
-                log("%s did not stop, killing it" % name)
-                process.kill()
-                process.wait()
-
-    def stop_all(self):
-        for name, process in reversed(self.children):
-            self.stop(name, process)
-
-
-def start_x_server(processes, log_file):
-    read_end, write_end = os.pipe()
-    server = processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24",
-                                      "-nolisten", "tcp", "-noreset"],
-                             pass_fds=(write_end,), stdout=log_file, stderr=subprocess.STDOUT)
-    os.close(write_end)
-    text = ""
-    deadline = time.monotonic() + TIMEOUT_SERVER
-    while not text.endswith("\n") and time.monotonic() < deadline:
-        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-        chunk = os.read(read_end, 64).decode() if ready else ""
-        if not chunk:
-            break
-        text += chunk
-    os.close(read_end)
-    check(text.strip().isdigit(), "Xvfb reported no display (exit code %s)" % server.poll())
-    return ":" + text.strip()
-
-
-def wait_for(description, timeout, probe, interval=0.2):
-    deadline = time.monotonic() + timeout
-    while True:
-        result = probe()
-        if result:
-            return result
-        check(time.monotonic() < deadline, "timed out after %.0f s waiting for %s" % (timeout, description))
-        time.sleep(interval)
 
 
 def jack_ports(environment):
@@ -285,7 +209,7 @@ def main():
         os.makedirs(home)
         server = "quillmere-test-%d" % os.getpid()
         x_log = open(os.path.join(work, "xvfb.log"), "w")
-        display = start_x_server(processes, x_log)
+        display = start_x_server(processes, x_log, 1600, 1000, TIMEOUT_SERVER)
 
         environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), DISPLAY=display,
                            JACK_DEFAULT_SERVER=server, JACK_NO_AUDIO_RESERVATION="1")
