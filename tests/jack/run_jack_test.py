@@ -53,7 +53,14 @@ for tool in ("jackd", "Xvfb"):
 
 
 def jack_ports(environment):
-    result = subprocess.run(["jack_lsp", "-t"], env=environment, capture_output=True, text=True, timeout=20)
+    # jack_lsp can hang while a client is still opening on a loaded machine:
+    # an attempt that takes too long counts as "not yet", and the caller's
+    # wait_for asks again until its own deadline.
+    try:
+        result = subprocess.run(["jack_lsp", "-t"], env=environment, capture_output=True, text=True, timeout=20)
+    except subprocess.TimeoutExpired:
+        log("jack_lsp did not answer within 20 s")
+        return None
     if result.returncode != 0:
         return None
     # jack_lsp -t prints each port followed by an indented line with its type.
