@@ -11,7 +11,8 @@ start=$(date +%s)
 configure_and_build -DQUILLMERE_FORMATS="VST3;LV2;Standalone" -DQUILLMERE_BUILD_TESTS=ON -DQUILLMERE_WARNINGS_AS_ERRORS=ON
 echo "Build took $(( $(date +%s) - start )) s"
 
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+# The JACK test is left out while its server hang is open (tests/jack/CMakeLists.txt).
+ctest --test-dir build --output-on-failure -j "$(nproc)" -LE jack-hang
 
 # The Debian package from the same build (about a minute): lintian, and the
 # plug-ins, tool, menu entry and manual pages unpacked into a scratch root.
