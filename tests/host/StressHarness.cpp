@@ -34,9 +34,16 @@ std::uint32_t streamSeed (std::uint32_t runSeed, int stretch, Stream stream)
 // to the framework around it (format wrapper, message queue, hosting code).
 const std::string instrumentProcessBlock = "_ZN23QuillmereAudioProcessor12processBlockERN4juce11AudioBufferIfEERNS0_10MidiBufferE";
 
-// 24 voices of two sines at full velocity, driven and resonant, plus delay and
-// reverb feedback, stay well inside this; anything beyond it is a blow-up.
-constexpr float sampleBound = 32.0f;
+// The loudest the chain can legitimately get, stage by stage: a voice peaks at
+// 0.34 of full scale, the resonant filter lifts that by at most its Q (6.25,
+// then about 1.2 in the second stage), 24 such voices sum before the
+// polyphony gain (1/sqrt(24), smoothed, so a burst of note-ons overshoots it
+// for a few milliseconds), delay feedback of 0.88 piles echoes up to 1/(1 -
+// 0.88) times, the reverb adds its tail and the output stage up to +6 dB. That
+// product is a few hundred; the abuse here has been seen at about 35. A
+// recursive stage that has gone unstable grows geometrically and passes any
+// such figure within a block, so the bound sits above the chain's ceiling.
+constexpr float sampleBound = 1000.0f;
 
 // Block sizes as hosts produce them: a steady size for a while, then a stretch
 // where every block differs, with 1 and the maximum turning up on purpose.
