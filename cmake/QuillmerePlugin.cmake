@@ -67,6 +67,7 @@ target_sources(Quillmere PRIVATE
     source/presets/UserPresetStore.cpp
     source/presets/PresetLibrary.cpp
     source/presets/PresetApplication.cpp
+    source/presets/Vst3PresetFile.cpp
     source/presets/ProcessorPresets.cpp)
 
 # The factory presets travel inside the binary, so a plug-in copied on its own

@@ -93,8 +93,12 @@ void PresetBar::refresh()
     if (nameButton.getButtonText() != shown)
         nameButton.setButtonText (shown);
 
+    // The look-and-feel draws enabled and disabled buttons alike, so a
+    // DELETE that does not apply is dimmed here.
     const auto* entry = library.find (name);
-    deleteButton.setEnabled (entry != nullptr && ! entry->factory);
+    const bool deletable = entry != nullptr && ! entry->factory;
+    deleteButton.setEnabled (deletable);
+    deleteButton.setAlpha (deletable ? 1.0f : 0.45f);
 }
 
 void PresetBar::stepBy (int delta)

@@ -30,8 +30,15 @@ bool QuillmereAudioProcessor::isCurrentPresetModified() const
     return ! reference || ! parametersMatch (valueTreeState, *reference);
 }
 
+// With more than one program JUCE's VST3 wrapper adds an automatable
+// "Program" parameter: hosts would list 85 parameters instead of 84, and a
+// host that sends that parameter again after restoring a project would load
+// a preset over the restored values. The VST3 therefore keeps its single
+// program, and its factory presets travel as .vstpreset files instead.
 int QuillmereAudioProcessor::getNumPrograms()
 {
+    if (wrapperType == wrapperType_VST3)
+        return 1;
     return 1 + static_cast<int> (getFactoryPresets().size());
 }
 
@@ -40,31 +47,31 @@ int QuillmereAudioProcessor::getCurrentProgram()
     const auto name = currentPreset.getName();
     const auto& presets = getFactoryPresets();
 
-    for (std::size_t i = 0; i < presets.size(); ++i)
-        if (juce::String (presets[i].name) == name)
-            return static_cast<int> (i) + 1;
+    for (int program = 1; program < getNumPrograms(); ++program)
+        if (juce::String (presets[static_cast<std::size_t> (program - 1)].name) == name)
+            return program;
 
     return 0;
 }
 
 void QuillmereAudioProcessor::setCurrentProgram (int index)
 {
-    const auto& presets = getFactoryPresets();
+    // The VST3's single program has always been a name only.
+    if (wrapperType == wrapperType_VST3)
+        return;
 
     if (index == 0)
         loadInitPreset();
-    else if (juce::isPositiveAndNotGreaterThan (index, static_cast<int> (presets.size())))
-        loadPreset (presets[static_cast<std::size_t> (index - 1)]);
+    else if (juce::isPositiveAndBelow (index, getNumPrograms()))
+        loadPreset (getFactoryPresets()[static_cast<std::size_t> (index - 1)]);
 }
 
 const juce::String QuillmereAudioProcessor::getProgramName (int index)
 {
-    const auto& presets = getFactoryPresets();
-
     if (index == 0)
         return CurrentPreset::initName;
-    if (juce::isPositiveAndNotGreaterThan (index, static_cast<int> (presets.size())))
-        return juce::String (presets[static_cast<std::size_t> (index - 1)].name);
+    if (juce::isPositiveAndBelow (index, getNumPrograms()))
+        return juce::String (getFactoryPresets()[static_cast<std::size_t> (index - 1)].name);
     return {};
 }
 

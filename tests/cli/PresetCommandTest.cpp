@@ -2,6 +2,7 @@
 
 #include "core/PluginProcessor.h"
 #include "presets/FactoryPresets.h"
+#include "presets/Vst3PresetFile.h"
 
 #include "support/CliRunner.h"
 
@@ -179,4 +180,33 @@ TEST_F (PresetCommand, ANameThatTriesToLeaveTheFolderStaysInIt)
     ASSERT_EQ (files.size(), 1);
     EXPECT_EQ (folder.getChildFile ("data").findChildFiles (juce::File::findFiles, true).size(), 1);
     EXPECT_TRUE (runCli ({ "presets" }).output.contains ("\"../../../escape/../x\""));
+}
+
+TEST_F (PresetCommand, ExportsEveryFactoryPresetAsAVst3PresetFile)
+{
+    const auto target = folder.getChildFile ("vst3/presets/Morvane Audio/Quillmere");
+    const auto run = runCli ({ "preset", "export-vst3", target.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto& presets = getFactoryPresets();
+    ASSERT_EQ (static_cast<std::size_t> (target.findChildFiles (juce::File::findFiles, false, "*.vstpreset").size()), presets.size());
+
+    for (const auto& preset : presets)
+    {
+        const auto file = target.getChildFile (juce::String (preset.name) + ".vstpreset");
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes)) << file.getFullPathName();
+
+        const auto contents = Vst3PresetFile::read ({ static_cast<const char*> (bytes.getData()), bytes.getSize() });
+        ASSERT_TRUE (contents.has_value()) << preset.name;
+        EXPECT_EQ (contents->classId, Vst3PresetFile::componentClassId (JucePlugin_ManufacturerCode, JucePlugin_PluginCode));
+
+        QuillmereAudioProcessor restored;
+        restored.setStateInformation (contents->componentState.data(), static_cast<int> (contents->componentState.size()));
+        EXPECT_EQ (restored.currentPreset.getName(), juce::String (preset.name));
+        std::vector<float> values;
+        for (const auto& spec : parameterTable)
+            values.push_back (restored.valueTreeState.getRawParameterValue (spec.id)->load());
+        EXPECT_EQ (values, valuesOfPreset (preset)) << preset.name;
+    }
 }

@@ -7,7 +7,9 @@
 #include "core/ParameterAccess.h"
 #include "core/PluginProcessor.h"
 #include "presets/PresetApplication.h"
+#include "presets/FactoryPresets.h"
 #include "presets/PresetLibrary.h"
+#include "presets/Vst3PresetFile.h"
 
 const char* const presetsHelp =
     "usage: quillmere-cli presets\n"
@@ -22,6 +24,7 @@ const char* const presetHelp =
     "usage: quillmere-cli preset save NAME [--description TEXT] [--overwrite]\n"
     "                                      [--preset NAME | --state FILE] [--set ID=VALUE ...]\n"
     "       quillmere-cli preset delete NAME\n"
+    "       quillmere-cli preset export-vst3 FOLDER\n"
     "\n"
     "'preset save' writes a user preset of every parameter's value after the\n"
     "options are applied (the defaults, unless --preset or --state says\n"
@@ -31,7 +34,11 @@ const char* const presetHelp =
     "  --overwrite         replace a user preset of the same name (otherwise refused)\n"
     "%PROCESSOR_OPTIONS%"
     "\n"
-    "'preset delete' removes a user preset.\n";
+    "'preset delete' removes a user preset.\n"
+    "\n"
+    "'preset export-vst3' writes every factory preset as a .vstpreset file into\n"
+    "FOLDER (created if missing), where VST3 hosts list them: the set-up script\n"
+    "installs them in ~/.vst3/presets/Morvane Audio/Quillmere.\n";
 
 int runPresetsCommand (Arguments& arguments)
 {
@@ -91,13 +98,49 @@ int savePreset (const juce::String& name, Arguments& arguments)
 }
 } // namespace
 
+namespace
+{
+int exportVst3Presets (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+        if (const auto created = folder.createDirectory(); created.failed())
+            throw CliError (("cannot create folder '" + folder.getFullPathName() + "': " + created.getErrorMessage()).toStdString());
+
+    const auto classId = Vst3PresetFile::componentClassId (JucePlugin_ManufacturerCode, JucePlugin_PluginCode);
+    const UserPresetStore names (folder);
+
+    for (const auto& preset : getFactoryPresets())
+    {
+        QuillmereAudioProcessor processor;
+        processor.loadPreset (preset);
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+
+        const auto file = names.fileFor (juce::String (preset.name)).withFileExtension ("vstpreset");
+        const auto bytes = Vst3PresetFile::write (classId, { static_cast<const char*> (state.getData()), state.getSize() });
+        writeFileOrThrow (file, bytes.data(), bytes.size());
+    }
+
+    std::cout << "wrote " << getFactoryPresets().size() << " presets to " << folder.getFullPathName() << std::endl;
+    return 0;
+}
+} // namespace
+
 int runPresetCommand (Arguments& arguments)
 {
     const auto action = arguments.takePositional();
     const auto name = arguments.takePositional();
 
+    if (action && *action == "export-vst3")
+    {
+        if (! name)
+            throw UsageError ("preset export-vst3 needs a FOLDER");
+        arguments.expectNoneLeft();
+        return exportVst3Presets (fileFromArgument (*name));
+    }
+
     if (! action || (*action != "save" && *action != "delete"))
-        throw UsageError ("preset expects 'save NAME' or 'delete NAME'");
+        throw UsageError ("preset expects 'save NAME', 'delete NAME' or 'export-vst3 FOLDER'");
     if (! name)
         throw UsageError (("preset " + *action + " needs a NAME").toStdString());
 
