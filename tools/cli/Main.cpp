@@ -19,7 +19,7 @@ const std::array commands {
     Command { "render", "play notes through the instrument into a WAV file", renderHelp, runRenderCommand },
     Command { "export-midi", "write the pattern as a standard MIDI file, as the drag does", exportMidiHelp, runExportMidiCommand },
     Command { "presets", "list the factory and user presets as JSON", presetsHelp, runPresetsCommand },
-    Command { "preset", "save or delete a user preset", presetHelp, runPresetCommand },
+    Command { "preset", "save or delete a user preset, export the VST3 presets", presetHelp, runPresetCommand },
     Command { "snapshot", "picture of an editor page as PNG (needs an X display)", snapshotHelp, runSnapshotCommand },
 };
 

@@ -37,8 +37,9 @@ const char* const presetHelp =
     "'preset delete' removes a user preset.\n"
     "\n"
     "'preset export-vst3' writes every factory preset as a .vstpreset file into\n"
-    "FOLDER (created if missing), where VST3 hosts list them: the set-up script\n"
-    "installs them in ~/.vst3/presets/Morvane Audio/Quillmere.\n";
+    "FOLDER (created if missing); VST3 hosts list them from\n"
+    "~/.vst3/presets/Morvane Audio/Quillmere. Ardour 7.3 lists them but hangs\n"
+    "when it loads one; there, use the LV2, whose presets are built in.\n";
 
 int runPresetsCommand (Arguments& arguments)
 {
