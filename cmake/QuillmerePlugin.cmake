@@ -37,6 +37,7 @@ target_sources(Quillmere PRIVATE
     source/sound/Effects.cpp
     source/editor/PluginEditor.cpp
     source/editor/EditorHeader.cpp
+    source/editor/PresetBar.cpp
     source/editor/TabStrip.cpp
     source/editor/FormulaTexts.cpp
     source/editor/LookAndFeel.cpp
@@ -59,7 +60,26 @@ target_sources(Quillmere PRIVATE
     source/displays/EnvelopeDisplay.cpp
     source/displays/FilterDisplay.cpp
     source/displays/PatternView.cpp
-    source/export/MidiExport.cpp)
+    source/export/MidiExport.cpp
+    source/presets/Preset.cpp
+    source/presets/PresetFormat.cpp
+    source/presets/FactoryPresets.cpp
+    source/presets/UserPresetStore.cpp
+    source/presets/PresetLibrary.cpp
+    source/presets/PresetApplication.cpp
+    source/presets/Vst3PresetFile.cpp
+    source/presets/ProcessorPresets.cpp)
+
+# The factory presets travel inside the binary, so a plug-in copied on its own
+# still has them. JUCE regenerates the data only when its list of files
+# changes; listing the files as configure dependencies makes an edited preset
+# rewrite that list and so reach the next build.
+file(GLOB quillmere_factory_presets CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/presets/factory/*.preset")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${quillmere_factory_presets})
+juce_add_binary_data(QuillmereFactoryPresetData
+    HEADER_NAME QuillmereFactoryPresets.h
+    NAMESPACE QuillmereFactoryPresets
+    SOURCES ${quillmere_factory_presets})
 
 target_include_directories(Quillmere PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")
 quillmere_use_warnings(Quillmere)
@@ -70,6 +90,7 @@ target_link_libraries(Quillmere
     PRIVATE
         juce::juce_audio_utils
         juce::juce_dsp
+        QuillmereFactoryPresetData
     PUBLIC
         quillmere_math
         quillmere_juce_options

@@ -15,7 +15,8 @@ add_library(quillmere_cli_core STATIC
     tools/cli/RenderInput.cpp
     tools/cli/RenderCommand.cpp
     tools/cli/SnapshotCommand.cpp
-    tools/cli/ExportMidiCommand.cpp)
+    tools/cli/ExportMidiCommand.cpp
+    tools/cli/PresetsCommand.cpp)
 
 target_link_libraries(quillmere_cli_core PUBLIC quillmere_shared)
 quillmere_use_warnings(quillmere_cli_core)

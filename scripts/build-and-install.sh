@@ -20,6 +20,9 @@ echo "  VST3        $HOME/.vst3/Quillmere.vst3"
 echo "  LV2         $HOME/.lv2/Quillmere.lv2"
 echo "  standalone  $(pwd)/build/bin/Quillmere"
 echo "  CLI         $(pwd)/build/bin/quillmere-cli"
+echo "The LV2 lists the factory presets in the host's preset menu. For VST3 hosts"
+echo "that read .vstpreset files (not Ardour 7.3, which hangs loading them):"
+echo "  build/bin/quillmere-cli preset export-vst3 \"\$HOME/.vst3/presets/Morvane Audio/Quillmere\""
 
 echo
 ./scripts/render-demo.sh

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the README's screenshots with quillmere-cli snapshot, a pattern
-# playing, under a virtual X display.
+# playing, under a virtual X display. The pages that show a formula play a
+# factory preset, so the header's preset bar shows its name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,9 +15,9 @@ shot() {
     echo "  docs/screenshots/$page.png"
 }
 
-shot core --set mathFamily=Chaos --set chaosFormula="Henon X" --set scale=Dorian --set gateMode=Positive
-shot geometry --set mathFamily=Geometry --set geometryFormula="Rose Curve" --set geometryOrder=5
-shot oscilloscope --set mathFamily=Geometry --set geometryFormula=Lissajous --set geometryOrder=3
+shot core --preset "Henon Lanterns"
+shot geometry --preset "Rose Window"
+shot oscilloscope --preset "Lissajous Loom"
 shot synth-fx --set osc2Enabled=on --set osc2Interval=+5th --set delayEnabled=on --set reverbEnabled=on
 shot env
 shot filter --set filterResonance=0.55 --set filterCutoff=2400

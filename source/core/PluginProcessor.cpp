@@ -31,13 +31,6 @@ bool QuillmereAudioProcessor::isMidiEffect() const { return false; }
 juce::AudioProcessorEditor* QuillmereAudioProcessor::createEditor() { return new QuillmereAudioProcessorEditor (*this); }
 bool QuillmereAudioProcessor::hasEditor() const { return true; }
 
-// The whole user state lives in the parameters, so there is a single program.
-int QuillmereAudioProcessor::getNumPrograms() { return 1; }
-int QuillmereAudioProcessor::getCurrentProgram() { return 0; }
-void QuillmereAudioProcessor::setCurrentProgram (int) {}
-const juce::String QuillmereAudioProcessor::getProgramName (int) { return "Init"; }
-void QuillmereAudioProcessor::changeProgramName (int, const juce::String&) {}
-
 bool QuillmereAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto output = layouts.getMainOutputChannelSet();

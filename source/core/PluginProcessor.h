@@ -12,6 +12,7 @@
 #include "core/RuntimeParameters.h"
 #include "core/SequenceLock.h"
 #include "math/MathEngine.h"
+#include "presets/CurrentPreset.h"
 
 // The instrument. Its members are defined across the source folders by
 // subsystem: core (parameters, lifecycle, state, runtime snapshot), math (the
@@ -122,6 +123,13 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    // Presets (never on the audio thread). The host's programs are "Init"
+    // followed by the factory presets in the browser's order.
+    void loadPreset (const Preset&);
+    void loadInitPreset();
+    bool isCurrentPresetModified() const;
 
     //==============================================================================
     // Parameters and their per-block snapshot
@@ -277,6 +285,8 @@ public:
     std::atomic<float> outputPeak { 0.0f };  // written by the audio thread, animates the editor
     std::atomic<bool> resetRequested { false };
 
+    CurrentPreset currentPreset;
+
 private:
     // Where updateRuntimeParameters reads each field, in record order; looked up
     // once at construction so that a block does no string comparisons.
@@ -302,6 +312,8 @@ private:
     void updatePolyphonyGain() noexcept;
     void applyReverbParameters() noexcept;
     juce::XmlElement completeParameterTree (const juce::XmlElement& stored);
+    void restorePresetName (const juce::XmlElement& stored);
+    void writePresetName (juce::XmlElement& state) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereAudioProcessor)
 };

@@ -97,7 +97,10 @@ void QuillmereAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     const auto state = valueTreeState.copyState();
 
     if (const auto xml = state.createXml())
+    {
+        writePresetName (*xml);
         copyXmlToBinary (*xml, destData);
+    }
 }
 
 void QuillmereAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -105,7 +108,10 @@ void QuillmereAudioProcessor::setStateInformation (const void* data, int sizeInB
     const auto stateType = valueTreeState.state.getType().toString();
 
     if (auto reading = readStateBlock (data, sizeInBytes, stateType); reading.xml != nullptr)
+    {
         valueTreeState.replaceState (juce::ValueTree::fromXml (completeParameterTree (*reading.xml)));
+        restorePresetName (*reading.xml);
+    }
 
     // Whatever the block held, the engine starts clean at the next block so
     // that no voice or echo from the previous state carries over.

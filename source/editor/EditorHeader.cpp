@@ -3,7 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "editor/Palette.h"
 
-EditorHeader::EditorHeader (QuillmereAudioProcessor& processor) : controls (*this, processor.valueTreeState)
+EditorHeader::EditorHeader (QuillmereAudioProcessor& processor) : controls (*this, processor.valueTreeState), presetBar (processor)
 {
     setInterceptsMouseClicks (false, true);
 
@@ -44,6 +44,11 @@ EditorHeader::EditorHeader (QuillmereAudioProcessor& processor) : controls (*thi
         };
         addAndMakeVisible (action.button);
     }
+
+    // In the free space between the status line's longest text (which ends
+    // near x = 512) and RESET.
+    presetBar.setBounds (518, 25, 288, 28);
+    addAndMakeVisible (presetBar);
 
     controls.add (ControlRows::knob ("OUTPUT", Palette::Header::outputKnob, ParameterIndex::output, { 1082, 5, 82, 72 }));
 }

@@ -3,14 +3,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/LookAndFeel.h"
+#include "editor/PresetBar.h"
 #include "editor/pages/ControlSet.h"
 
 #include <functional>
 
 class QuillmereAudioProcessor;
 
-// The row above the pages: the name, the status line, the RESET, PANIC and
-// ABOUT buttons and the output knob. Laid out in content coordinates, like
+// The row above the pages: the name, the status line, the preset bar, the
+// RESET, PANIC and ABOUT buttons and the output knob. Laid out in content coordinates, like
 // the pages, and letting the clicks between its parts through.
 class EditorHeader : public juce::Component
 {
@@ -20,6 +21,8 @@ public:
 
     void showStatus (const juce::String&);
 
+    PresetBar& getPresetBar() noexcept { return presetBar; }
+
     std::function<void()> onReset, onPanic, onAbout;
 
 private:
@@ -28,6 +31,7 @@ private:
     juce::Label title, status;
     juce::TextButton resetButton { "RESET" }, panicButton { "PANIC" }, aboutButton { "ABOUT" };
     ControlSet controls;
+    PresetBar presetBar;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorHeader)
 };

@@ -12,6 +12,7 @@ ButtonStyle getButtonStyle (const juce::String& componentId)
 {
     if (componentId == "tab-button")        return ButtonStyle::tab;
     if (componentId == "secondary-action")  return ButtonStyle::secondaryAction;
+    if (componentId == "preset-action")     return ButtonStyle::secondaryAction;
     if (componentId == "panic-action")      return ButtonStyle::panicAction;
     if (componentId == "effect-toggle")     return ButtonStyle::effectToggle;
     return ButtonStyle::plain;
@@ -150,12 +151,22 @@ juce::uint8 alphaFromFraction (float fraction) noexcept
     return static_cast<juce::uint8> (std::nearbyint (255.0f * fraction));
 }
 
+float getButtonFontHeight (const juce::String& componentId, int width)
+{
+    // The preset bar's captions share the header with the larger actions and
+    // take a smaller size to fit between the title and RESET.
+    if (componentId == "preset-action" || componentId == "preset-name")
+        return 11.5f;
+    return width < 37 ? 16.0f : 13.0f;
+}
+
 juce::Rectangle<int> getButtonTextArea (const juce::String& componentId, int width, int height)
 {
     if (getButtonStyle (componentId) == ButtonStyle::tab)
         return { 6, 0, std::max (width - 12, 0), height };
 
-    const auto inset = width < 61 ? 4 : 18;
+    // The preset name needs most of its narrow field for the text.
+    const auto inset = width < 61 || componentId == "preset-name" ? 4 : 18;
     juce::Rectangle<int> area (inset, 0, std::max (width - 2 * inset, 0), std::max (height, 0));
 
     if (getButtonStyle (componentId) == ButtonStyle::effectToggle)
@@ -198,7 +209,7 @@ void CindralButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButt
     }
     else
     {
-        g.setFont (juce::Font (width < 37 ? 16.0f : 13.0f));
+        g.setFont (juce::Font (CindralLookAndFeel::getButtonFontHeight (button.getComponentID(), width)));
 
         if (style == ButtonStyle::panicAction)
             g.setColour (shouldDrawButtonAsHighlighted ? Palette::Buttons::panicTextHighlighted : Palette::Buttons::panicText);

@@ -4,8 +4,9 @@
 
 // The editor's text buttons. A button picks its look by component ID:
 // "tab-button" for the page tabs, "secondary-action" and "panic-action" for the
-// header actions, "effect-toggle" for the parameter toggles (body plus a status
-// lamp); any other ID gets the plain body. Holds no state, so one instance is
+// header actions ("preset-action" for the preset bar's, in a smaller size),
+// "effect-toggle" for the parameter toggles (body plus a status lamp); any
+// other ID gets the plain body. Holds no state, so one instance is
 // shared by every open editor.
 class CindralButtonLookAndFeel : public juce::LookAndFeel_V4
 {
@@ -38,6 +39,9 @@ namespace CindralLookAndFeel
 // get a small inset so that short captions still fit; a toggle also leaves room
 // on the right for its lamp. Never negative in size.
 juce::Rectangle<int> getButtonTextArea (const juce::String& componentId, int width, int height);
+
+// The height of a text button's caption, by the button's ID and width.
+float getButtonFontHeight (const juce::String& componentId, int width);
 
 // A fraction as an alpha byte: 0 at or below 0, 255 at or above 1, otherwise
 // 255 · fraction rounded to nearest with ties to even, in single precision.

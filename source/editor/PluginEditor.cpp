@@ -103,14 +103,9 @@ EditorPage& QuillmereAudioProcessorEditor::pageFor (Page page) noexcept
 //==============================================================================
 void QuillmereAudioProcessorEditor::resetAllParameters()
 {
-    for (auto* parameter : processorRef.getParameters())
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->getDefaultValue());
-        parameter->endChangeGesture();
-    }
-
+    processorRef.loadInitPreset();
     processorRef.resetRequested = true;
+    header.getPresetBar().refresh();
 }
 
 void QuillmereAudioProcessorEditor::switchToPage (Page page)
@@ -246,4 +241,5 @@ void QuillmereAudioProcessorEditor::refreshFromProcessor()
     shared.pattern.repaint();
 
     updateStatusLine();
+    header.getPresetBar().refresh();
 }

@@ -12,15 +12,23 @@ TEST_F (ProcessorLifecycle, AnswersTheHostAsAnInstrument)
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 10.0);
     EXPECT_TRUE (processor.hasEditor());
-    EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (processor.getProgramName (0), "Init");
-    EXPECT_EQ (processor.getProgramName (7), "Init");
+    EXPECT_EQ (processor.getProgramName (processor.getNumPrograms()), "");
+    EXPECT_EQ (processor.getProgramName (-1), "");
 
-    processor.setCurrentProgram (3);
+    // The programs only load presets; their names are the presets' own.
     processor.changeProgramName (0, "Other");
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    processor.changeProgramName (3, "Other");
     EXPECT_EQ (processor.getProgramName (0), "Init");
+    EXPECT_NE (processor.getProgramName (3), "Other");
+
+    // A program that does not exist changes nothing.
+    const auto before = allValues();
+    processor.setCurrentProgram (processor.getNumPrograms());
+    processor.setCurrentProgram (-1);
+    EXPECT_EQ (allValues(), before);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
 }
 
 TEST_F (ProcessorLifecycle, HasOneStereoOutputNamedOutputAndNoInput)

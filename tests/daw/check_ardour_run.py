@@ -11,6 +11,9 @@ written down here, so the checks follow the product when its defaults move.
   parameters  the parameter list Ardour shows for the plug-in
   audio       the recording of the held note
   restored    the values after the session was reopened in a new process
+  labels      choose the presets to load through the host's preset menu
+  presets     the host's preset list, and the plug-in's state after the host
+              loaded each chosen preset
 """
 
 import argparse
@@ -602,6 +605,120 @@ def cmd_restored(args):
     failures.finish()
 
 
+# --------------------------------------------------------------------------
+# The host's preset menu
+
+
+def load_presets(cli):
+    out = subprocess.run([cli, "presets"], check=True, capture_output=True, text=True).stdout
+    return [p for p in json.loads(out) if p["source"] == "factory"]
+
+
+def cmd_labels(args):
+    """The first factory preset of every category and the last one of the list:
+    every family and the plain synth, loaded one after another, so that a
+    preset that failed to load shows as the previous one's values. Ardour 7.3
+    deadlocks loading a .vstpreset file of a JUCE plug-in (VST3PI::load_state
+    holds the lock that the controller's restartComponent call waits for), so
+    for the VST3 the presets are looked up, and their files checked here."""
+    presets = load_presets(args.cli)
+    chosen = []
+    for p in presets:
+        if not any(c["category"] == p["category"] for c in chosen):
+            chosen.append(p)
+    if presets[-1] not in chosen:
+        chosen.append(presets[-1])
+    with open(args.out, "w") as f:
+        f.write("offer\tInit\n")
+        f.writelines(("load" if p in chosen and args.format == "LV2" else "offer") + "\t" + p["name"] + "\n"
+                     for p in presets)
+
+
+def state_preset_name(block):
+    """The preset attribute of the saved-state block's root element, or None."""
+    text = block[8:].split(b"\0", 1)[0].decode("utf-8")
+    return ElementTree.fromstring(text).get("preset")
+
+
+def cmd_presets(args):
+    failures = Failures(f"{args.format} preset menu")
+    presets = load_presets(args.cli)
+    params = load_parameters(args.cli)
+
+    with open(args.host_presets) as f:
+        rows = [line.rstrip("\n").split("\t") for line in f]
+    listed = [fields[1] for fields in rows if fields[0] == "listed"]
+    offered = [fields[1] for fields in rows if fields[0] == "offered"]
+    missing = [fields[1] for fields in rows if fields[0] == "missing"]
+
+    # The LV2's presets are the plug-in's programs, Init and the factory
+    # presets (the bundle's pset:Preset entries); the VST3's are the
+    # .vstpreset files installed beside it, the factory presets.
+    expected = [p["name"] for p in presets] + (["Init"] if args.format == "LV2" else [])
+    if args.format == "VST3":
+        missing = [label for label in missing if label != "Init"]
+
+    # The instance's preset menu offers every one by name.
+    failures.expect(not missing, f"the host's preset menu lacks {len(missing)}: {', '.join(missing[:6])}")
+    print(f"the instance's preset menu offers {len(offered)} presets by name")
+
+    # The plug-in selector's list, each once (Ardour sorts them by label).
+    print(f"Ardour's plug-in info lists {len(listed)} {args.format} presets: " + ", ".join(listed[:6]) + (", ..." if len(listed) > 6 else ""))
+    not_once = [name for name in expected if listed.count(name) != 1]
+    failures.expect(not not_once, f"the plug-in selector does not list exactly once: {', '.join(not_once[:6])}")
+
+    with open(args.host_loaded) as f:
+        loaded = [line.rstrip("\n").split("\t") for line in f]
+    if args.format == "LV2":
+        failures.expect(len(loaded) >= 6, f"only {len(loaded)} presets were loaded through the host")
+    else:
+        # The installed files: each holds the state the editor's load gives.
+        for p in presets:
+            path = f"{args.vst3_presets}/{p['name']}.vstpreset"
+            with open(path, "rb") as f:
+                data = f.read()
+            failures.expect(data[8:40].decode() == args.vst3_class_id,
+                            f"{p['name']}: the file is for class {data[8:40]!r}, Ardour knows {args.vst3_class_id}")
+            (list_offset,) = struct.unpack("<q", data[40:48])
+            entry = data[list_offset + 8:list_offset + 28]
+            failures.expect(entry[:4] == b"Comp", f"{p['name']}: no component chunk")
+            offset, size = struct.unpack("<qq", entry[4:20])
+            block_path = f"{args.out_dir}/file-state.bin"
+            with open(block_path, "wb") as out:
+                out.write(data[offset:offset + size])
+            expected_path = f"{args.out_dir}/file-expected.state"
+            subprocess.run([args.cli, "state", "--preset", p["name"], "-o", expected_path], check=True, capture_output=True)
+            got, want = state_values(args.cli, block_path), state_values(args.cli, expected_path)
+            differing = [q["id"] for q in params if not close(got[q["id"]][0], want[q["id"]][0], tolerance(q))]
+            failures.expect(not differing, f"{p['name']}.vstpreset: {len(differing)} parameters differ from --preset")
+        print(f"checked {len(presets)} .vstpreset files against quillmere-cli --preset")
+    for fields in loaded:
+        _, n, label, ok, snapshot, last = fields
+        failures.expect(ok == "true", f"{label}: load_preset answered {ok}")
+        failures.expect(last == label, f"{label}: the host shows {last!r} as the last preset loaded")
+
+        block = plugin_state_block(args.session_dir, snapshot, args.format)
+        block_path = f"{args.out_dir}/{snapshot}.state"
+        with open(block_path, "wb") as out:
+            out.write(block)
+        expected_path = f"{args.out_dir}/{snapshot}-expected.state"
+        subprocess.run([args.cli, "state", "--preset", label, "-o", expected_path], check=True, capture_output=True)
+        try:
+            got = state_values(args.cli, block_path)
+            want = state_values(args.cli, expected_path)
+        except ValueError as e:
+            failures.expect(False, f"{label}: {e}")
+            continue
+
+        differing = [p["id"] for p in params if not close(got[p["id"]][0], want[p["id"]][0], tolerance(p))]
+        failures.expect(not differing, f"{label}: after the host loaded it, {len(differing)} parameters differ from "
+                                       f"quillmere-cli --preset: " + ", ".join(differing[:6]))
+        failures.expect(state_preset_name(block) == label,
+                        f"{label}: the plug-in's state names the preset {state_preset_name(block)!r}")
+        print(f"loaded {label!r} through the host: {len(params) - len(differing)} of {len(params)} parameters as the editor loads it")
+    failures.finish()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = parser.add_subparsers(dest="command", required=True)
@@ -639,6 +756,23 @@ def main():
     p.add_argument("--out-dir", required=True)
     p.add_argument("--lv2-uri", default="")
     p.set_defaults(run=cmd_restored)
+
+    p = sub.add_parser("labels")
+    p.add_argument("--format", choices=["LV2", "VST3"], required=True)
+    p.add_argument("--cli", required=True)
+    p.add_argument("--out", required=True)
+    p.set_defaults(run=cmd_labels)
+
+    p = sub.add_parser("presets")
+    p.add_argument("--format", choices=["LV2", "VST3"], required=True)
+    p.add_argument("--cli", required=True)
+    p.add_argument("--host-presets", required=True)
+    p.add_argument("--host-loaded", required=True)
+    p.add_argument("--session-dir", required=True)
+    p.add_argument("--out-dir", required=True)
+    p.add_argument("--vst3-presets", default="")
+    p.add_argument("--vst3-class-id", default="")
+    p.set_defaults(run=cmd_presets)
 
     args = parser.parse_args()
     args.run(args)

@@ -5,6 +5,7 @@
 # parameters, saves, reopens the session in a new process and checks it all.
 #
 #   run_ardour_test.sh FORMAT BUNDLE CLI WORK_DIR [BPM]
+#   run_ardour_test.sh FORMAT BUNDLE CLI WORK_DIR presets
 #
 #   FORMAT    LV2 or VST3
 #   BUNDLE    the built Quillmere.lv2 or Quillmere.vst3 bundle
@@ -12,6 +13,9 @@
 #   WORK_DIR  scratch folder, emptied first; the session and reports stay there
 #   BPM       session tempo (default 100, away from both Ardour's and the
 #             plug-in's fallback of 120, so following the host tempo shows)
+#   presets   instead of the acceptance run, check the host's preset menu:
+#             the presets Ardour lists, and the plug-in's state after Ardour
+#             loads one preset of each category
 #
 # Exits 77 (reported as skipped) when Ardour's Lua tool is not installed.
 # QUILLMERE_ARDOUR_LUA, QUILLMERE_ARDOUR_LIB and QUILLMERE_DAW_PYTHON override
@@ -30,6 +34,11 @@ bundle=$(cd "$2" && pwd)
 cli=$3
 work=$4
 bpm=${5:-100}
+mode=acceptance
+if [ "$bpm" = presets ]; then
+    mode=presets
+    bpm=100
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 # Debian's numpy belongs to the system interpreter, which need not be the
 # python3 first on PATH.
@@ -134,6 +143,38 @@ run_ardour() {
 step() {
     echo "== $* ($(($(date +%s) - started)) s)"
 }
+
+if [ "$mode" = presets ]; then
+    if [ "$format" = VST3 ]; then
+        # Where the set-up script installs the VST3's factory presets, in
+        # Ardour's private home.
+        step "installing the .vstpreset files"
+        "$cli" preset export-vst3 "$HOME/.vst3/presets/Morvane Audio/Quillmere" >"$out/export-vst3.log"
+    fi
+
+    step "choosing presets to load through the host"
+    "$python" "$here/check_ardour_run.py" labels --format "$format" --cli "$cli" --out "$out/labels.txt"
+
+    step "listing and loading presets in Ardour ($format)"
+    status=0
+    run_ardour "$out/presets_session.log" "$here/presets_session.lua" "$format" "$plugin_id" "$work/session" "$out" \
+        "$out/labels.txt" || status=$?
+    if [ $status -ne 0 ] || [ ! -e "$out/presets_session.done" ]; then
+        echo "FAIL: the preset session failed (ardour7-lua exit status $status)"
+        exit 1
+    fi
+
+    step "checking the presets"
+    if ! "$python" "$here/check_ardour_run.py" presets --format "$format" --cli "$cli" \
+        --host-presets "$out/host_presets.tsv" --host-loaded "$out/host_loaded.tsv" --session-dir "$work/session" \
+        --out-dir "$out" --vst3-presets "$HOME/.vst3/presets/Morvane Audio/Quillmere" \
+        --vst3-class-id "$(awk -F'\t' '{ print $3; exit }' "$out/plugin_info.tsv" 2>/dev/null)"; then
+        echo "FAIL: see the failed expectations above; session and reports in $work"
+        exit 1
+    fi
+    echo "PASS: Ardour $format presets"
+    exit 0
+fi
 
 step "choosing the parameter values to set"
 "$python" "$here/check_ardour_run.py" plan --cli "$cli" --out "$out/plan.tsv"

@@ -18,6 +18,8 @@ int runPatternCommand (Arguments&);
 int runRenderCommand (Arguments&);
 int runSnapshotCommand (Arguments&);
 int runExportMidiCommand (Arguments&);
+int runPresetsCommand (Arguments&);
+int runPresetCommand (Arguments&);
 
 extern const char* const paramsHelp;
 extern const char* const stateHelp;
@@ -25,3 +27,5 @@ extern const char* const patternHelp;
 extern const char* const renderHelp;
 extern const char* const snapshotHelp;
 extern const char* const exportMidiHelp;
+extern const char* const presetsHelp;
+extern const char* const presetHelp;

@@ -10,7 +10,7 @@
 #include <iostream>
 
 const char* const exportMidiHelp =
-    "usage: quillmere-cli export-midi [--root N] [-o FILE.mid] [--state FILE] [--set ID=VALUE ...]\n"
+    "usage: quillmere-cli export-midi [--root N] [-o FILE.mid] [--preset NAME | --state FILE] [--set ID=VALUE ...]\n"
     "\n"
     "Lets the instrument compute the pattern its editor shows, then writes one cycle\n"
     "of it as a standard MIDI file: the same bytes that dragging the editor's export\n"

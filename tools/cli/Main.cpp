@@ -18,6 +18,8 @@ const std::array commands {
     Command { "pattern", "print one cycle of the pattern as CSV or JSON", patternHelp, runPatternCommand },
     Command { "render", "play notes through the instrument into a WAV file", renderHelp, runRenderCommand },
     Command { "export-midi", "write the pattern as a standard MIDI file, as the drag does", exportMidiHelp, runExportMidiCommand },
+    Command { "presets", "list the factory and user presets as JSON", presetsHelp, runPresetsCommand },
+    Command { "preset", "save or delete a user preset, export the VST3 presets", presetHelp, runPresetCommand },
     Command { "snapshot", "picture of an editor page as PNG (needs an X display)", snapshotHelp, runSnapshotCommand },
 };
 

@@ -10,7 +10,7 @@
 #include <cmath>
 
 const char* const patternHelp =
-    "usage: quillmere-cli pattern [--state FILE] [--set ID=VALUE ...] [--root N] [--curve] [--format csv|json]\n"
+    "usage: quillmere-cli pattern [--preset NAME | --state FILE] [--set ID=VALUE ...] [--root N] [--curve] [--format csv|json]\n"
     "\n"
     "Prints one cycle of the pattern, computed by the instrument's own math engine\n"
     "from the parameters:\n"

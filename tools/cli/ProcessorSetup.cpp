@@ -5,13 +5,19 @@
 
 #include "core/PluginProcessor.h"
 #include "core/SavedState.h"
+#include "presets/PresetLibrary.h"
 
 ProcessorOptions takeProcessorOptions (Arguments& arguments)
 {
     ProcessorOptions options;
 
+    options.presetName = arguments.takeValue ("--preset");
+
     if (const auto state = arguments.takeValue ("--state"))
         options.stateFile = fileFromArgument (*state);
+
+    if (options.presetName && options.stateFile)
+        throw UsageError ("--preset and --state exclude each other: a saved state already holds every value");
 
     options.assignments = arguments.takeAllValues ("--set");
     return options;
@@ -54,9 +60,38 @@ void writeFileOrThrow (const juce::File& file, const void* data, size_t size)
         throw CliError (("cannot write file '" + file.getFullPathName() + "'").toStdString());
 }
 
+Preset findPresetOrThrow (const juce::String& name)
+{
+    const PresetLibrary library;
+
+    if (name == CurrentPreset::initName)
+        return Preset::withDefaults (CurrentPreset::initName);
+
+    const auto* entry = library.find (name);
+    if (entry == nullptr)
+    {
+        // A user preset whose file no longer reads is not in the library;
+        // saying why is more use than the nearest names alone.
+        const auto unreadable = library.getProblems().isEmpty()
+                                    ? juce::String()
+                                    : "; preset files that cannot be read: " + library.getProblems().joinIntoString ("; ");
+        throw UsageError (("unknown preset '" + name + "'; the closest are '" + library.closestNames (name).joinIntoString ("', '")
+                           + "' (see 'quillmere-cli presets')" + unreadable).toStdString());
+    }
+
+    auto reading = PresetLibrary::read (*entry);
+    if (! reading.preset)
+        throw CliError (("cannot load preset '" + name + "': " + juce::String (reading.problem)).toStdString());
+
+    return std::move (*reading.preset);
+}
+
 std::unique_ptr<QuillmereAudioProcessor> createConfiguredProcessor (const ProcessorOptions& options)
 {
     auto processor = std::make_unique<QuillmereAudioProcessor>();
+
+    if (options.presetName)
+        processor->loadPreset (findPresetOrThrow (*options.presetName));
 
     if (options.stateFile)
     {

@@ -6,21 +6,30 @@
 
 class QuillmereAudioProcessor;
 
-// The options every processor-building subcommand shares: a saved state to load
-// first, then single parameters to set.
+// The options every processor-building subcommand shares: a preset or a saved
+// state to load first, then single parameters to set.
 struct ProcessorOptions
 {
+    std::optional<juce::String> presetName;
     std::optional<juce::File> stateFile;
     juce::StringArray assignments;  // "ID=VALUE"
 };
 
 inline constexpr const char* processorOptionsHelp =
-    "  --state FILE      load a saved-state block first (as a host restores a project)\n"
+    "  --preset NAME     load a factory or user preset first (see 'quillmere-cli presets')\n"
+    "  --state FILE      load a saved-state block first (as a host restores a project);\n"
+    "                    not together with --preset\n"
     "  --set ID=VALUE    set one parameter, repeatable; VALUE in the parameter's own\n"
     "                    units, a choice item's text (--set scale=Dorian) or an index,\n"
     "                    on/off/true/false for a switch\n";
 
 ProcessorOptions takeProcessorOptions (Arguments&);
+
+struct Preset;
+
+// The preset of this name (factory, user, or "Init" for the defaults); throws
+// UsageError naming the closest names when there is none.
+Preset findPresetOrThrow (const juce::String& name);
 
 // Builds a processor with the options applied; throws UsageError or CliError
 // naming what was wrong before anything is written.
