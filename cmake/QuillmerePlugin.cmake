@@ -4,8 +4,12 @@
 
 include(QuillmereMath)
 
-# The sources every plug-in is built from (the processor's Variant;
-# core/PluginEntry.cpp picks it from the wrapper's JucePlugin_IsMidiEffect).
+# Both plug-ins are built from the same sources: the instrument, and
+# "Quillmere MIDI", a MIDI effect that sends the sequencer's notes to another
+# instrument (the processor's Variant; core/PluginEntry.cpp picks it from the
+# wrapper's JucePlugin_IsMidiEffect). Each has its own shared-code target, so
+# each wrapper gets its own plug-in identity; ccache's preprocessor mode finds
+# the second compile of every file that does not read those definitions.
 set(QUILLMERE_PLUGIN_SOURCES
     source/core/PluginEntry.cpp
     source/core/PluginProcessor.cpp
@@ -86,6 +90,32 @@ juce_add_plugin(Quillmere
 
 quillmere_add_plugin_code(Quillmere)
 
+# The MIDI plug-in exists as VST3 and LV2: a standalone program has no
+# instrument to play its notes.
+set(quillmere_midi_formats ${QUILLMERE_FORMATS})
+list(FILTER quillmere_midi_formats INCLUDE REGEX "^(VST3|LV2)$")
+
+if(quillmere_midi_formats)
+    juce_add_plugin(QuillmereMidi
+        PRODUCT_NAME "Quillmere MIDI"
+        COMPANY_NAME "Morvane Audio"
+        COMPANY_WEBSITE "https://morvane.audio"
+        BUNDLE_ID "audio.morvane.quillmere-midi"
+        PLUGIN_MANUFACTURER_CODE Mrvn
+        PLUGIN_CODE Qlmd
+        DESCRIPTION "Deterministic mathematical sequencer sending MIDI"
+        IS_SYNTH FALSE
+        NEEDS_MIDI_INPUT TRUE
+        NEEDS_MIDI_OUTPUT TRUE
+        IS_MIDI_EFFECT TRUE
+        EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+        VST3_CATEGORIES Fx Generator
+        LV2URI "https://morvane.audio/plugins/quillmere-midi"
+        FORMATS ${quillmere_midi_formats}
+        COPY_PLUGIN_AFTER_BUILD FALSE)
+
+    quillmere_add_plugin_code(QuillmereMidi)
+endif()
 
 # Tools and tests compile against the plug-in's headers with the same JUCE
 # configuration as the library they link; this interface target carries it.
