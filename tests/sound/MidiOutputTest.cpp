@@ -424,12 +424,54 @@ TEST (MidiOutput, TheStepVelocityScalesTheKeysVelocityAndStaysAudible)
 //==============================================================================
 namespace
 {
+// Note-ons sent to the processor per channel and key since the keys were last let go.
+using PressCounts = std::map<std::pair<int, int>, int>;
+
+void countPresses (const juce::MidiBuffer& input, PressCounts& pressed)
+{
+    for (const auto event : input)
+        if (const auto message = event.getMessage(); message.isNoteOn())
+            ++pressed[{ message.getChannel(), message.getNoteNumber() }];
+}
+
+// Every pedal lifted and every key let go as often as it was pressed, with
+// nothing else that ends notes wholesale: whatever sounds afterwards hangs.
+void releaseEveryKey (MidiHost& host, PressCounts& pressed)
+{
+    juce::MidiBuffer pedalsUp;
+    for (int channel = 1; channel <= 16; ++channel)
+        pedalsUp.addEvent (pedal (channel, false), 0);
+    host.run (64, pedalsUp);
+
+    for (bool more = true; more;)
+    {
+        juce::MidiBuffer keysUp;
+        more = false;
+        for (auto& [key, count] : pressed)
+        {
+            if (count <= 0)
+                continue;
+            keysUp.addEvent (off (key.first, key.second), 0);
+            more = --count > 0 || more;
+        }
+        host.run (64, keysUp);
+    }
+
+    pressed.clear();
+    host.run (4096);
+}
+
 // Everything a host and a player may do, drawn from one seed: storms of MIDI
 // over all keys and channels, parameter changes (the engine switch among
 // them), restored states, resets, bypass, release and prepare, transport and
-// tempo changes and block sizes from 0 to 2048.
-void playRandomSession (MidiHost& host, std::uint32_t seed, int blocks, bool withBypass)
+// tempo changes and block sizes from 0 to 2048. The actions that end every
+// note at once (all-notes-off, resets, restores, release, transport stops)
+// come seldom, and every 10 blocks every key is let go, so that a note left
+// hanging is seen; the blocks after which a note still sounded are returned.
+std::vector<int> playRandomSession (MidiHost& host, std::uint32_t seed, int blocks, bool withBypass)
 {
+    std::vector<int> hanging;
+    PressCounts pressed;
     std::mt19937 random { seed };
     std::uniform_int_distribution<int> percent (0, 99), blockSize (0, 2048), events (0, 30);
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
@@ -443,7 +485,16 @@ void playRandomSession (MidiHost& host, std::uint32_t seed, int blocks, bool wit
     for (int block = 0; block < blocks; ++block)
     {
         const int size = blockSize (random) % (percent (random) < 10 ? 8 : 2049);
-        const auto midi = makeMidiStorm (random, std::max (size, 1), events (random));
+        const auto storm = makeMidiStorm (random, std::max (size, 1), events (random));
+
+        const bool withAllNotesOff = percent (random) < 2;
+        juce::MidiBuffer midi;
+        for (const auto event : storm)
+        {
+            const auto message = event.getMessage();
+            if (withAllNotesOff || ! (message.isAllNotesOff() || message.isAllSoundOff()))
+                midi.addEvent (message, event.samplePosition);
+        }
 
         const int action = percent (random);
         if (action < 12)
@@ -453,26 +504,39 @@ void playRandomSession (MidiHost& host, std::uint32_t seed, int blocks, bool wit
             states.emplace_back();
             host.processor.getStateInformation (states.back());
         }
-        else if (action < 18 && ! states.empty())
+        else if (action < 17 && ! states.empty())
         {
             const auto& state = states[static_cast<size_t> (percent (random)) % states.size()];
             host.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
         }
-        else if (action < 20)
+        else if (action < 18)
             host.processor.resetRequested = true;
-        else if (action < 22)
+        else if (action < 19)
         {
             host.processor.releaseResources();
             host.prepare (2048);
         }
-        else if (action < 27)
+        else if (action < 21)
             host.playHead.playing = ! host.playHead.playing;
-        else if (action < 32)
+        else if (action < 26)
             host.playHead.bpm = 20.0 + 380.0 * unit (random);
 
         const bool bypassed = withBypass && percent (random) < 8;
+        countPresses (midi, pressed);
         host.run (size, midi, bypassed);
+
+        if (block % 10 == 9)
+        {
+            releaseEveryKey (host, pressed);
+            if (! host.soundingNotes().empty())
+                hanging.push_back (block);
+        }
     }
+
+    releaseEveryKey (host, pressed);
+    if (! host.soundingNotes().empty())
+        hanging.push_back (blocks);
+    return hanging;
 }
 
 // Per channel and key: never a note-off for a note not sounding, and never a
@@ -507,19 +571,21 @@ TEST (MidiOutput, RandomStreamsLeaveNoNoteHanging)
     {
         SCOPED_TRACE (seed);
         MidiHost host;
-        playRandomSession (host, seed, 1500, true);
+        const auto hanging = playRandomSession (host, seed, 1500, true);
+        EXPECT_TRUE (hanging.empty()) << "notes still sounded after every key was let go, after block " << hanging.front();
 
         expectBalancedAlong (host.sent);
         EXPECT_GT (host.count (&SentEvent::isNoteOn), 500) << "the session played too little to prove anything";
 
-        // The final stop: the host stops and releases the plug-in.
+        // The session ended by letting every key go; once the host stops and
+        // releases the plug-in as well, nothing sounds either.
+        EXPECT_EQ (host.processor.noteOutput.getNumSoundingNotes(), 0);
         host.playHead.playing = false;
         host.run (64);
         host.processor.releaseResources();
         host.prepare (2048);
         host.run (64);
         EXPECT_TRUE (host.soundingNotes().empty());
-        EXPECT_EQ (host.processor.noteOutput.getNumSoundingNotes(), 0);
     }
 }
 
