@@ -452,6 +452,39 @@ TEST (MidiPluginHost, SendsThePatternAsTheModelPlaysIt)
             expectPatternAsModelled (format, scenario);
 }
 
+namespace
+{
+// Note-ons handed to the plug-in per channel and key since the keys were last let go.
+using PressCounts = std::map<std::pair<int, int>, int>;
+
+// Every pedal lifted and every key let go as often as it was pressed, with
+// nothing else that ends notes wholesale: whatever sounds afterwards hangs.
+void releaseEveryKey (MidiSession& session, PressCounts& pressed)
+{
+    juce::MidiBuffer pedalsUp;
+    for (int channel = 1; channel <= 16; ++channel)
+        pedalsUp.addEvent (pedal (channel, false), 0);
+    session.run (64, pedalsUp);
+
+    for (bool more = true; more;)
+    {
+        juce::MidiBuffer keysUp;
+        more = false;
+        for (auto& [key, count] : pressed)
+        {
+            if (count <= 0)
+                continue;
+            keysUp.addEvent (off (key.first, key.second), 0);
+            more = --count > 0 || more;
+        }
+        session.run (64, keysUp);
+    }
+
+    pressed.clear();
+    session.run (2048);
+}
+} // namespace
+
 TEST (MidiPluginHost, RandomStreamsLeaveNoNoteOn)
 {
     const char* const driven[] = { "Math Engine", "Reset On Note", "Steps", "Rate", "Traversal", "Gate Source",
@@ -461,7 +494,7 @@ TEST (MidiPluginHost, RandomStreamsLeaveNoNoteOn)
     {
         SCOPED_TRACE (getFormatName (format));
         std::mt19937 random { 424242 };
-        std::uniform_int_distribution<int> percent (0, 99), blockSize (1, 2048), storm (0, 30);
+        std::uniform_int_distribution<int> percent (0, 99), blockSize (1, 2048), stormSize (0, 30);
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
 
         MidiSession session (format, 2048);
@@ -472,32 +505,39 @@ TEST (MidiPluginHost, RandomStreamsLeaveNoNoteOn)
         ASSERT_NE (bypass, nullptr);
 
         std::vector<juce::MemoryBlock> states;
-        int noteOns = 0;
+        PressCounts pressed;
+        std::vector<int> hanging;
 
-        for (int block = 0; block < 500; ++block)
+        // The actions that end every note at once (all-notes-off, restores,
+        // release, transport stops) come seldom, and every 10 blocks every key
+        // is let go, so that a note left on by any path is seen.
+        auto* mathEngine = parameters.at ("Math Engine");
+        for (int block = 0; block < 1500; ++block)
         {
             const int size = blockSize (random);
             const int action = percent (random);
 
-            if (action < 12)
+            if (action < 3)
+                mathEngine->setValueNotifyingHost (mathEngine->getValue() < 0.5f ? 1.0f : 0.0f);
+            else if (action < 12)
                 parameters.at (driven[static_cast<size_t> (percent (random)) % std::size (driven)])->setValueNotifyingHost (unit (random));
             else if (action < 15)
             {
                 states.emplace_back();
                 instance.getStateInformation (states.back());
             }
-            else if (action < 18 && ! states.empty())
+            else if (action < 17 && ! states.empty())
             {
                 const auto& state = states[static_cast<size_t> (percent (random)) % states.size()];
                 instance.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
             }
-            else if (action < 22)
+            else if (action < 21)
                 bypass->setValueNotifyingHost (bypass->getValue() < 0.5f ? 1.0f : 0.0f);
-            else if (action < 27)
+            else if (action < 23)
                 session.playHead.playing = ! session.playHead.playing;
-            else if (action < 32)
+            else if (action < 28)
                 session.playHead.bpm = 20.0 + 380.0 * unit (random);
-            else if (action < 34 && format == PluginFormat::vst3)
+            else if (action < 29 && format == PluginFormat::vst3)
             {
                 // JUCE's LV2 host builds a new instance of the plug-in on every
                 // prepare, as REAPER does; what the old one sent is then the
@@ -506,12 +546,31 @@ TEST (MidiPluginHost, RandomStreamsLeaveNoNoteOn)
                 instance.prepareToPlay (sampleRate, 2048);
             }
 
-            session.run (size, makeMidiStorm (random, size, storm (random)));
+            const auto storm = makeMidiStorm (random, size, stormSize (random));
+            const bool withAllNotesOff = percent (random) < 2;
+            juce::MidiBuffer midi;
+            for (const auto event : storm)
+            {
+                const auto message = event.getMessage();
+                if (withAllNotesOff || ! (message.isAllNotesOff() || message.isAllSoundOff()))
+                    midi.addEvent (message, event.samplePosition);
+                if (message.isNoteOn())
+                    ++pressed[{ message.getChannel(), message.getNoteNumber() }];
+            }
+            session.run (size, midi);
+
+            if (block % 10 == 9)
+            {
+                releaseEveryKey (session, pressed);
+                if (! session.unbalancedNotes().empty())
+                    hanging.push_back (block);
+            }
             if (block % 20 == 0)
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         }
 
-        noteOns = static_cast<int> (std::count_if (session.sent.begin(), session.sent.end(), [] (const auto& e) { return e.isNoteOn(); }));
+        EXPECT_TRUE (hanging.empty()) << "notes still sounded after every key was let go, after block " << hanging.front();
+        const auto noteOns = std::count_if (session.sent.begin(), session.sent.end(), [] (const auto& e) { return e.isNoteOn(); });
         EXPECT_GT (noteOns, 200) << "the session played too little to prove anything";
 
         // Never a note-off for a note that is not on, on any key and channel.
@@ -527,15 +586,11 @@ TEST (MidiPluginHost, RandomStreamsLeaveNoNoteOn)
             }
         }
 
-        // The final stop, as a host stops: bypass off, the transport stops
-        // and the host sends all-notes-off; the keys are forgotten, so
-        // nothing may sound afterwards.
+        // The final stop: bypass off, every key let go, the transport stopped.
         bypass->setValueNotifyingHost (0.0f);
+        releaseEveryKey (session, pressed);
         session.playHead.playing = false;
-        juce::MidiBuffer stop;
-        stop.addEvent (juce::MidiMessage::allNotesOff (1), 0);
-        session.run (256, stop);
-        session.run (8192 / 4);
+        session.run (2048);
         EXPECT_TRUE (session.unbalancedNotes().empty());
     }
 }
