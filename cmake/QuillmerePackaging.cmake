@@ -154,5 +154,6 @@ reverb. The same settings and keys always give the same pattern.
 .
 This package contains the VST3 and LV2 plug-ins, the standalone program
 (JACK and ALSA) and quillmere-cli, which runs the instrument's engine on the
-command line.")
+command line. The Quillmere MIDI plug-ins (VST3 and LV2) run the same
+sequencer and send its notes as MIDI to any other instrument.")
 include(CPack)

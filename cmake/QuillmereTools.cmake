@@ -13,6 +13,7 @@ add_library(quillmere_cli_core STATIC
     tools/cli/StateCommand.cpp
     tools/cli/PatternCommand.cpp
     tools/cli/RenderInput.cpp
+    tools/cli/NoteRecording.cpp
     tools/cli/RenderCommand.cpp
     tools/cli/SnapshotCommand.cpp
     tools/cli/ExportMidiCommand.cpp

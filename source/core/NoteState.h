@@ -9,5 +9,6 @@ struct NoteState
     bool sustainedByPedal = false;  // released, kept only by the pedal
     int noteOnCount = 0;            // unmatched note-ons, saturating at 32767
     float velocity = 0.0f;          // latest note-on velocity, 0 ... 1
+    int channel = 1;                // MIDI channel of the latest note-on, 1 ... 16
     std::uint64_t arrivalNumber = 0;
 };

@@ -2,9 +2,20 @@
 
 #include "editor/PluginEditor.h"
 
-QuillmereAudioProcessor::QuillmereAudioProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      valueTreeState (*this, nullptr, "PARAMETERS", createParameterLayout())
+// The MIDI plug-in has no audio bus at all: hosts then treat it as a MIDI
+// effect that goes in front of an instrument, not as an instrument itself.
+QuillmereAudioProcessor::BusesProperties QuillmereAudioProcessor::busesFor (Variant variantToBuild)
+{
+    if (variantToBuild == Variant::midiOutput)
+        return {};
+
+    return BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+QuillmereAudioProcessor::QuillmereAudioProcessor (Variant variantToBuild)
+    : juce::AudioProcessor (busesFor (variantToBuild)),
+      valueTreeState (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      variant (variantToBuild)
 {
     // Resolve every snapshot field to its parameter's atomic value once.
     RuntimeParameters unused;
@@ -22,17 +33,25 @@ QuillmereAudioProcessor::QuillmereAudioProcessor()
 QuillmereAudioProcessor::~QuillmereAudioProcessor() = default;
 
 //==============================================================================
-const juce::String QuillmereAudioProcessor::getName() const { return "Quillmere"; }
-double QuillmereAudioProcessor::getTailLengthSeconds() const { return 10.0; }
+const juce::String QuillmereAudioProcessor::getName() const
+{
+    return variant == Variant::midiOutput ? "Quillmere MIDI" : "Quillmere";
+}
+
+// A note-off ends the MIDI plug-in's output at once; the tail is the instrument's.
+double QuillmereAudioProcessor::getTailLengthSeconds() const { return variant == Variant::midiOutput ? 0.0 : 10.0; }
 bool QuillmereAudioProcessor::acceptsMidi() const { return true; }
-bool QuillmereAudioProcessor::producesMidi() const { return false; }
-bool QuillmereAudioProcessor::isMidiEffect() const { return false; }
+bool QuillmereAudioProcessor::producesMidi() const { return variant == Variant::midiOutput; }
+bool QuillmereAudioProcessor::isMidiEffect() const { return variant == Variant::midiOutput; }
 
 juce::AudioProcessorEditor* QuillmereAudioProcessor::createEditor() { return new QuillmereAudioProcessorEditor (*this); }
 bool QuillmereAudioProcessor::hasEditor() const { return true; }
 
 bool QuillmereAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
+    if (variant == Variant::midiOutput)
+        return layouts.inputBuses.isEmpty() && layouts.outputBuses.isEmpty();
+
     const auto output = layouts.getMainOutputChannelSet();
     return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
 }
@@ -99,6 +118,11 @@ void QuillmereAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
     gateSamplesRemaining = 0.0;
     outputPeak.store (0.0f, std::memory_order_relaxed);
 
+    // The keys are forgotten, so whatever the MIDI output still holds ends
+    // at the start of the next block.
+    noteOutputPosition = 0;
+    releaseNoteOutput();
+
     SequenceLock::beginWrite (liveSequence);
     liveX.store (0.0f, std::memory_order_relaxed);
     liveY.store (0.0f, std::memory_order_relaxed);
@@ -113,7 +137,9 @@ void QuillmereAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
 void QuillmereAudioProcessor::releaseResources()
 {
     // The same silence as the panic button. Buffers stay allocated so that the
-    // next prepare at the same rate is free.
+    // next prepare at the same rate is free. The MIDI output's note-offs go
+    // out at the start of the next block.
+    noteOutputPosition = 0;
     resetEngine();
 }
 
@@ -145,11 +171,4 @@ void QuillmereAudioProcessor::invalidateMathDisplay() noexcept
     mathDisplay.curveFillPosition = 0;
     mathDisplay.stepFillPosition = 0;
     mathDisplay.countdown = 0;
-}
-
-//==============================================================================
-// The entry point every plug-in wrapper calls.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new QuillmereAudioProcessor();
 }

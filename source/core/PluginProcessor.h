@@ -13,14 +13,26 @@
 #include "core/SequenceLock.h"
 #include "math/MathEngine.h"
 #include "presets/CurrentPreset.h"
+#include "sound/NoteOutput.h"
 
 // The instrument. Its members are defined across the source folders by
 // subsystem: core (parameters, lifecycle, state, runtime snapshot), math (the
 // formula families and the step mapping), sound (block loop, sequencer, voices,
 // filter, effects).
+//
+// The same class is the "Quillmere MIDI" plug-in: with the same parameters,
+// state and sequencer it sends the notes it plays as MIDI to whatever
+// instrument follows it and makes no sound of its own. The variant is chosen
+// when it is built, so one library serves both plug-ins and the tools.
 class QuillmereAudioProcessor : public juce::AudioProcessor
 {
 public:
+    enum class Variant
+    {
+        instrument,  // sounds through its voices; sends no MIDI
+        midiOutput   // sends the notes as MIDI; has no audio bus
+    };
+
     static constexpr int numVoices = 24;
     static constexpr int numMidiNotes = 128;
     static constexpr int displayCurvePoints = 128;
@@ -99,8 +111,10 @@ public:
         bool complete = false;
     };
 
-    QuillmereAudioProcessor();
+    explicit QuillmereAudioProcessor (Variant = Variant::instrument);
     ~QuillmereAudioProcessor() override;
+
+    Variant getVariant() const noexcept { return variant; }
 
     //==============================================================================
     // Host-facing answers
@@ -109,6 +123,8 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -287,7 +303,28 @@ public:
 
     CurrentPreset currentPreset;
 
+    // The MIDI the sequencer plays, collected in both variants: the MIDI
+    // plug-in hands it to the host, quillmere-cli render writes it to a file.
+    // Each block's events stay readable after processBlock returns.
+    NoteOutput noteOutput;
+
 private:
+    static BusesProperties busesFor (Variant);
+
+    const Variant variant;
+
+    // The note the sequencer has sent and not yet ended, or -1.
+    int sequencerOutputNote = -1;
+    int sequencerOutputChannel = 1;
+    // Where in the block an event sent now is placed.
+    int noteOutputPosition = 0;
+    // The channel of the latest pedal press, for handing held keys over to
+    // the MIDI output when the math engine is switched off.
+    int sustainPedalChannel = 1;
+    // The MIDI plug-in passes its input through while bypassed; those notes
+    // are ended when it comes back.
+    bool passingThroughWhileBypassed = false;
+
     // Where updateRuntimeParameters reads each field, in record order; looked up
     // once at construction so that a block does no string comparisons.
     std::array<std::atomic<float>*, numRuntimeFields> runtimeParameterSources {};
@@ -299,15 +336,22 @@ private:
 
     // Sequencer and note events, per sample
     void handleMidiEvent (const juce::uint8* data, int size) noexcept;
-    void handleNoteOn (int note, float velocity) noexcept;
-    void handleNoteOff (int note) noexcept;
-    void handleSustainPedal (bool down) noexcept;
+    void handleNoteOn (int note, float velocity, int channel) noexcept;
+    void handleNoteOff (int note, int releaseVelocity, int channel) noexcept;
+    void handleSustainPedal (int value, int channel) noexcept;
     void handleAllNotesOff() noexcept;
     void switchMathEngine (bool on) noexcept;
     void advanceSequencer (double samplesPerStep, double stepAdvance, int cycleLength) noexcept;
     void playStep (int root, double samplesPerStep, int cycleLength) noexcept;
     void releaseSequencerVoice() noexcept;
     void releaseKeyVoices (int note) noexcept;
+
+    // MIDI output
+    void startSequencerNote (int root, int note, float velocity) noexcept;
+    void endSequencerNote() noexcept;
+    void releaseNoteOutput() noexcept;
+    void handOverHeldKeysToNoteOutput() noexcept;
+    void passBypassedEvent (const juce::uint8* data, int size) noexcept;
     bool isAnyNoteHeld() const noexcept;
     void updatePolyphonyGain() noexcept;
     void applyReverbParameters() noexcept;

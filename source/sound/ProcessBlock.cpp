@@ -3,12 +3,25 @@
 #include <algorithm>
 
 // The audio block: engine switches and per-block settings first, then MIDI,
-// the step clock and the voices sample by sample, then the effects.
+// the step clock and the voices sample by sample, then the effects. The MIDI
+// plug-in runs the same block without voices and effects and hands the
+// sequencer's notes to the host in place of its input.
 void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     juce::ScopedNoDenormals noDenormals;
 
     buffer.clear();  // an instrument: whatever the host left in the buffer is not ours
+
+    const bool sounds = variant == Variant::instrument;
+    noteOutput.beginBlock();
+    noteOutputPosition = 0;
+
+    // Back from bypass: the input that passed through meanwhile ends now.
+    if (passingThroughWhileBypassed)
+    {
+        releaseNoteOutput();
+        passingThroughWhileBypassed = false;
+    }
 
     if (resetRequested.exchange (false))
         resetEngine();
@@ -45,6 +58,12 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     if (playing && ! hostWasPlaying && runtime.mathEnabled && isAnyNoteHeld())
         startOrRestartSequencerIfNeeded (true);
+
+    // Hosts expect the notes a plug-in sends to stop with the transport;
+    // held keys start new ones at the next step.
+    if (! playing && hostWasPlaying)
+        releaseNoteOutput();
+
     hostWasPlaying = playing;
 
     const double samplesPerStep = sampleRate * 60.0 / bpm * getDivisionLengthInQuarterNotes (runtime.rate);
@@ -65,10 +84,16 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     for (int i = 0; i < numSamples; ++i)
     {
+        noteOutputPosition = i;
+
         for (; event != lastEvent && ((*event).samplePosition <= i || i == lastSample); ++event)
             handleMidiEvent ((*event).data, (*event).numBytes);
 
         advanceSequencer (samplesPerStep, stepAdvance, cycleLength);
+
+        if (! sounds)
+            continue;
+
         smoothedCutoff = cutoffSmoother.getNextValue();
         updatePolyphonyGain();
 
@@ -87,6 +112,15 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     // A block without samples still carries its events.
     for (; event != lastEvent; ++event)
         handleMidiEvent ((*event).data, (*event).numBytes);
+
+    noteOutputPosition = 0;
+    noteOutput.endBlock();
+
+    if (! sounds)
+    {
+        noteOutput.copyTo (midiMessages);
+        return;
+    }
 
     if (runtime.delayEnabled)
         processDelay (buffer, bpm);

@@ -49,6 +49,9 @@ int QuillmereAudioProcessor::findLatestHeldNote() const noexcept
 
 void QuillmereAudioProcessor::releaseSequencerVoice() noexcept
 {
+    // The MIDI note ends with the voice's note, whether or not the voice still sounds.
+    endSequencerNote();
+
     if (isVoiceIndex (sequencerVoiceIndex) && voices[static_cast<size_t> (sequencerVoiceIndex)].active)
         releaseVoice (voices[static_cast<size_t> (sequencerVoiceIndex)]);
 }
@@ -88,6 +91,7 @@ void QuillmereAudioProcessor::resetEngine() noexcept
 {
     clearNoteStates();
     stopSequencer();
+    releaseNoteOutput();
 
     for (auto& voice : voices)
         hardResetVoice (voice);
@@ -100,7 +104,10 @@ void QuillmereAudioProcessor::switchMathEngine (bool on) noexcept
 {
     if (on)
     {
-        // The keys' own voices fade out; the pattern takes over.
+        // The keys' own voices fade out; the pattern takes over. The keys
+        // that passed through to the MIDI output end likewise.
+        releaseNoteOutput();
+
         for (auto& voice : voices)
             if (voice.active && ! voice.fromSequencer)
                 releaseVoice (voice);
@@ -119,6 +126,8 @@ void QuillmereAudioProcessor::switchMathEngine (bool on) noexcept
     for (int note = 0; note < numMidiNotes; ++note)
         if (const auto& state = noteStates[static_cast<size_t> (note)]; state.held)
             startVoice (note, state.velocity, false);
+
+    handOverHeldKeysToNoteOutput();
 }
 
 //==============================================================================
@@ -128,6 +137,7 @@ void QuillmereAudioProcessor::handleMidiEvent (const juce::uint8* data, int size
         return;
 
     const int status = data[0] & 0xf0;
+    const int channel = (data[0] & 0x0f) + 1;
     const int data1 = data[1] & 0x7f;
     const int data2 = size > 2 ? (data[2] & 0x7f) : 0;
 
@@ -135,18 +145,18 @@ void QuillmereAudioProcessor::handleMidiEvent (const juce::uint8* data, int size
     {
         case 0x90:
             if (size > 2 && data2 > 0)
-                handleNoteOn (data1, static_cast<float> (data2) / 127.0f);
+                handleNoteOn (data1, static_cast<float> (data2) / 127.0f, channel);
             else
-                handleNoteOff (data1);
+                handleNoteOff (data1, 0, channel);
             break;
 
         case 0x80:
-            handleNoteOff (data1);
+            handleNoteOff (data1, data2, channel);
             break;
 
         case 0xb0:
             if (data1 == sustainPedalController)
-                handleSustainPedal (data2 >= 64);
+                handleSustainPedal (data2, channel);
             else if (data1 == allSoundOffController || data1 == allNotesOffController)
                 handleAllNotesOff();
             break;
@@ -156,6 +166,9 @@ void QuillmereAudioProcessor::handleMidiEvent (const juce::uint8* data, int size
             {
                 const int wheel = data1 | (data2 << 7);
                 pitchBendSemitones = (static_cast<float> (wheel - 8192) / 8192.0f) * 2.0f;
+
+                // Whatever plays the MIDI output bends with it, pattern or keys.
+                noteOutput.pitchWheel (channel, wheel, noteOutputPosition);
 
                 // Sounding and releasing voices follow the wheel at once.
                 for (auto& voice : voices)
@@ -169,7 +182,7 @@ void QuillmereAudioProcessor::handleMidiEvent (const juce::uint8* data, int size
     }
 }
 
-void QuillmereAudioProcessor::handleNoteOn (int note, float velocity) noexcept
+void QuillmereAudioProcessor::handleNoteOn (int note, float velocity, int channel) noexcept
 {
     rootNote = note;
     const bool anotherNoteWasHeld = isAnyNoteHeld();
@@ -179,16 +192,27 @@ void QuillmereAudioProcessor::handleNoteOn (int note, float velocity) noexcept
     state.sustainedByPedal = false;
     state.noteOnCount = std::min (state.noteOnCount + 1, maximumStackedNoteOns);
     state.velocity = velocity;
+    state.channel = channel;
     state.arrivalNumber = ++noteArrivalCounter;
 
     if (runtime.mathEnabled)
+    {
         startOrRestartSequencerIfNeeded (! anotherNoteWasHeld || runtime.resetOnNote);
+    }
     else
+    {
         startVoice (note, velocity, false);
+        noteOutput.noteOn (channel, note, juce::roundToInt (velocity * 127.0f), noteOutputPosition);
+    }
 }
 
-void QuillmereAudioProcessor::handleNoteOff (int note) noexcept
+void QuillmereAudioProcessor::handleNoteOff (int note, int releaseVelocity, int channel) noexcept
 {
+    // Without the math engine the key's note-off passes through as it comes;
+    // the receiving instrument's own pedal decides how long the note rings.
+    if (! runtime.mathEnabled)
+        noteOutput.noteOff (channel, note, releaseVelocity, noteOutputPosition);
+
     auto& state = noteStates[static_cast<size_t> (note)];
     const bool matchesANoteOn = state.noteOnCount >= 1;
 
@@ -228,8 +252,18 @@ void QuillmereAudioProcessor::handleNoteOff (int note) noexcept
     }
 }
 
-void QuillmereAudioProcessor::handleSustainPedal (bool down) noexcept
+void QuillmereAudioProcessor::handleSustainPedal (int value, int channel) noexcept
 {
+    const bool down = value >= 64;
+
+    // With the math engine the pedal holds the keys that drive the pattern
+    // and is not passed on; without it, it belongs to the keys' notes.
+    if (! runtime.mathEnabled)
+        noteOutput.sustainPedal (channel, value, noteOutputPosition);
+
+    if (down)
+        sustainPedalChannel = channel;
+
     if (down == sustainPedalDown)
         return;
 
@@ -258,6 +292,7 @@ void QuillmereAudioProcessor::handleAllNotesOff() noexcept
 {
     clearNoteStates();
     stopSequencer();
+    releaseNoteOutput();
 
     for (auto& voice : voices)
         hardResetVoice (voice);
@@ -323,6 +358,7 @@ void QuillmereAudioProcessor::playStep (int root, double samplesPerStep, int cyc
     {
         const float keyVelocity = noteStates[static_cast<size_t> (root)].velocity;
         sequencerVoiceIndex = startVoice (step.note, step.velocity * keyVelocity, true);
+        startSequencerNote (root, step.note, step.velocity * keyVelocity);
         gateSamplesRemaining = std::max (1.0, static_cast<double> (runtime.gate) * samplesPerStep);
     }
     else

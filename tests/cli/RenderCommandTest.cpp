@@ -1,6 +1,11 @@
 #include "support/CliRunner.h"
+#include "support/MidiHost.h"
+
+#include "../../tools/cli/RenderInput.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
 
 // `quillmere-cli render`: the instrument played offline through its real
 // block loop, judged by the WAV file it writes.
@@ -173,4 +178,205 @@ TEST_F (RenderCommand, MistakesAreNamedAndLeaveNoFile)
         EXPECT_TRUE (run.output.contains (named)) << arguments.joinIntoString (" ") << "\n" << run.output;
         EXPECT_FALSE (juce::File (path ("out.wav")).exists()) << arguments.joinIntoString (" ");
     }
+}
+
+//==============================================================================
+// render --midi-out: the notes the sequencer played, as the MIDI plug-in sends
+// them for the same input, read back by Debian's python3-mido.
+namespace
+{
+// Every message of a format 0 file as "TICK kind values", in file order.
+const char* const midoEventScript = R"(
+import sys, mido
+m = mido.MidiFile(sys.argv[1])
+print("file", m.type, m.ticks_per_beat, len(m.tracks))
+t = 0
+for msg in m.tracks[0]:
+    t += msg.time
+    if msg.type == "set_tempo":
+        print(t, "tempo", msg.tempo)
+    elif msg.type == "end_of_track":
+        print(t, "end")
+    elif msg.is_meta:
+        print(t, "meta", msg.type)
+    else:
+        print(t, "midi", " ".join(str(b) for b in msg.bytes()))
+)";
+
+juce::StringArray readWithMido (const juce::String& path)
+{
+    juce::ChildProcess process;
+    if (! process.start (juce::StringArray { "/usr/bin/python3", "-c", midoEventScript, path },
+                         juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    {
+        ADD_FAILURE() << "python3 did not start";
+        return {};
+    }
+
+    const auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (30000);
+    EXPECT_EQ (process.getExitCode(), 0u) << output;
+    return juce::StringArray::fromLines (output.trimEnd());
+}
+
+juce::int64 toTick (juce::int64 sample, double sampleRate, double bpm)
+{
+    return std::llround (static_cast<double> (sample) / sampleRate * bpm / 60.0 * 960.0);
+}
+
+struct MidiOutCase
+{
+    const char* name;
+    juce::StringArray options;                       // besides -o and --midi-out
+    std::vector<std::pair<const char*, float>> settings;  // the same as the options' --set
+    double bpm;
+    int blockSize;
+    bool withMidiFile;                               // plays midiOutInput.mid as well
+};
+
+// Two channels, the pedal and the pitch wheel, at 100 bpm (600 000 us a quarter).
+juce::MemoryBlock midiOutInputFile()
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (600000), 0.0);
+    track.addEvent (juce::MidiMessage::noteOn (2, 50, static_cast<juce::uint8> (70)), 96.0);
+    track.addEvent (juce::MidiMessage::pitchWheel (2, 10000), 500.0);
+    track.addEvent (juce::MidiMessage::controllerEvent (2, 64, 127), 800.0);
+    track.addEvent (juce::MidiMessage::noteOff (2, 50), 1000.0);
+    track.addEvent (juce::MidiMessage::noteOn (5, 57, static_cast<juce::uint8> (110)), 1500.0);
+    track.addEvent (juce::MidiMessage::noteOff (5, 57), 2500.0);
+    track.addEvent (juce::MidiMessage::controllerEvent (2, 64, 0), 3000.0);
+    track.addEvent (juce::MidiMessage::pitchWheel (2, 8192), 3100.0);
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (480);
+    file.addTrack (track);
+    juce::MemoryOutputStream out;
+    file.writeTo (out, 0);
+    return out.getMemoryBlock();
+}
+
+const MidiOutCase midiOutCases[] = {
+    { "defaults", {}, {}, 120.0, 512, false },
+    { "ping-pong with rests in odd blocks at 96 bpm",
+      { "--bpm", "96", "--block", "61", "--notes", "48:0.25:3.5:64,55:1.3:2.9:120", "--seconds", "4",
+        "--set", "traversal=2", "--set", "steps=7", "--set", "gateMode=1" },
+      { { "traversal", 2.0f }, { "steps", 7.0f }, { "gateMode", 1.0f } }, 96.0, 61, false },
+    { "a MIDI file with pedal and wheel, no reset on note",
+      { "--bpm", "140", "--block", "1024", "--tail", "1", "--set", "resetOnNote=0" },
+      { { "resetOnNote", 0.0f } }, 140.0, 1024, true },
+    { "keys passed through without the math engine",
+      { "--notes", "60:0.1:0.5:90,64:0.2:0.9:33", "--seconds", "1.5", "--set", "mathEnabled=0" },
+      { { "mathEnabled", 0.0f } }, 120.0, 512, false },
+    { "a key still held when the render ends",
+      { "--notes", "60:0:5", "--seconds", "2.01" }, {}, 120.0, 512, false },
+};
+} // namespace
+
+TEST_F (RenderCommand, MidiOutHoldsWhatTheMidiPluginSendsForTheSameInput)
+{
+    constexpr double sampleRate = 48000.0;
+    juce::File (path ("input.mid")).replaceWithData (midiOutInputFile().getData(), midiOutInputFile().getSize());
+
+    for (const auto& scenario : midiOutCases)
+    {
+        SCOPED_TRACE (scenario.name);
+        auto arguments = juce::StringArray { "render", "-o", path ("out.wav"), "--midi-out", path ("out.mid") };
+        arguments.addArray (scenario.options);
+        if (scenario.withMidiFile)
+            arguments.addArray ({ "--midi", path ("input.mid") });
+
+        const auto run = runCli (arguments);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        // The same input, through the MIDI plug-in's processor, at the same
+        // samples: the tool's own readers place it.
+        std::vector<TimedMidiEvent> input;
+        const auto notesAt = scenario.options.indexOf ("--notes");
+        if (notesAt >= 0 || ! scenario.withMidiFile)
+            input = parseNoteList (notesAt >= 0 ? scenario.options[notesAt + 1] : "60:0:6:100");
+        if (scenario.withMidiFile)
+        {
+            const auto data = midiOutInputFile();
+            const auto fromFile = readMidiFileEvents (data.getData(), data.getSize());
+            input.insert (input.end(), fromFile.begin(), fromFile.end());
+        }
+        std::stable_sort (input.begin(), input.end(), [] (const auto& a, const auto& b) { return a.seconds < b.seconds; });
+
+        const auto secondsAt = scenario.options.indexOf ("--seconds");
+        const auto tailAt = scenario.options.indexOf ("--tail");
+        const double seconds = secondsAt >= 0 ? scenario.options[secondsAt + 1].getDoubleValue()
+                             : tailAt >= 0 ? input.back().seconds + scenario.options[tailAt + 1].getDoubleValue() : 8.0;
+        const auto totalSamples = static_cast<juce::int64> (std::ceil (seconds * sampleRate));
+
+        MidiHost plugin;
+        plugin.playHead.bpm = scenario.bpm;
+        plugin.playHead.playing = true;
+        for (const auto& [id, value] : scenario.settings)
+            plugin.set (id, value);
+        plugin.prepare (scenario.blockSize);
+
+        std::vector<std::pair<juce::int64, juce::MidiMessage>> timed;
+        for (const auto& event : input)
+            timed.emplace_back (std::llround (event.seconds * sampleRate), event.message);
+        plugin.runUntil (totalSamples, scenario.blockSize, timed);
+        plugin.processor.releaseResources();
+        plugin.prepare (scenario.blockSize);
+        plugin.run (1);  // what the plug-in still had to send goes out here, after the render's end
+
+        juce::StringArray expected { "file 0 960 1", "0 tempo " + juce::String (juce::roundToInt (60.0e6 / scenario.bpm)) };
+        juce::int64 lastTick = 0;
+        for (const auto& event : plugin.sent)
+        {
+            const auto tick = toTick (event.sample, sampleRate, scenario.bpm);
+            lastTick = std::max (lastTick, tick);
+            juce::String line;
+            line << tick << " midi " << event.bytes[0] << " " << event.bytes[1] << " " << event.bytes[2];
+            expected.add (line);
+        }
+        expected.add (juce::String (std::max (lastTick, toTick (totalSamples, sampleRate, scenario.bpm))) + " end");
+
+        EXPECT_EQ (readWithMido (path ("out.mid")).joinIntoString ("\n"), expected.joinIntoString ("\n"));
+        EXPECT_GE (plugin.count (&reference::SentEvent::isNoteOn), 2);
+        EXPECT_TRUE (run.output.contains ("wrote " + path ("out.mid"))) << run.output;
+    }
+}
+
+TEST_F (RenderCommand, MidiOutWithoutNotesHoldsTheTempoAndTheEnd)
+{
+    const auto run = runCli ({ "render", "-o", path ("quiet.wav"), "--midi-out", path ("quiet.mid"),
+                               "--notes", "60:5:6", "--seconds", "1", "--bpm", "90" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const juce::StringArray expected { "file 0 960 1", "0 tempo 666667", "1440 end" };
+    EXPECT_EQ (readWithMido (path ("quiet.mid")), expected);
+}
+
+TEST_F (RenderCommand, MidiOutIsWrittenWholeOrNotAtAll)
+{
+    const std::pair<juce::StringArray, const char*> failures[] = {
+        { { "render", "-o", path ("out.wav"), "--midi-out", path ("nowhere/out.mid") }, "does not exist" },
+        { { "render", "-o", path ("out.wav"), "--midi-out", path ("out.wav") }, "--midi-out" },
+        { { "render", "-o", path ("out.wav"), "--midi-out", path ("out.mid"), "--bpm", "fast" }, "--bpm" },
+        { { "render", "-o", path ("nowhere/out.wav"), "--midi-out", path ("out.mid") }, "does not exist" },
+    };
+
+    for (const auto& [arguments, named] : failures)
+    {
+        const auto run = runCli (arguments);
+        EXPECT_NE (run.exitCode, 0) << arguments.joinIntoString (" ");
+        EXPECT_TRUE (run.output.contains (named)) << run.output;
+        EXPECT_FALSE (juce::File (path ("out.wav")).exists()) << arguments.joinIntoString (" ");
+        EXPECT_FALSE (juce::File (path ("out.mid")).exists()) << arguments.joinIntoString (" ");
+    }
+
+    // A MIDI file that cannot be written (a folder that is not empty in its
+    // place) takes the WAV with it.
+    ASSERT_TRUE (juce::File (path ("taken.mid")).getChildFile ("keep").create());
+    const auto run = runCli ({ "render", "-o", path ("out.wav"), "--midi-out", path ("taken.mid"), "--seconds", "0.5" });
+    EXPECT_NE (run.exitCode, 0);
+    EXPECT_TRUE (run.output.contains ("taken.mid")) << run.output;
+    EXPECT_FALSE (juce::File (path ("out.wav")).exists());
+
+    const auto help = runCli ({ "render", "--help" });
+    EXPECT_TRUE (help.output.contains ("--midi-out FILE.mid")) << help.output;
 }

@@ -4,11 +4,14 @@
 # instrument of a MIDI track, plays a held note, records the result, sets
 # parameters, saves, reopens the session in a new process and checks it all.
 #
-#   run_ardour_test.sh FORMAT BUNDLE CLI WORK_DIR [BPM]
+#   run_ardour_test.sh [--midi-chain] FORMAT BUNDLE CLI WORK_DIR [BPM]
 #   run_ardour_test.sh FORMAT BUNDLE CLI WORK_DIR presets
 #
+#   --midi-chain  the bundle is "Quillmere MIDI": it goes in front of Ardour's
+#             own ACE Reasonable Synth on a MIDI track, and the recording of a
+#             held key is checked step by step against the pattern's gates
 #   FORMAT    LV2 or VST3
-#   BUNDLE    the built Quillmere.lv2 or Quillmere.vst3 bundle
+#   BUNDLE    the built bundle (Quillmere.lv2, Quillmere.vst3, or the MIDI plug-in's)
 #   CLI       the built quillmere-cli (the expected values come from it)
 #   WORK_DIR  scratch folder, emptied first; the session and reports stay there
 #   BPM       session tempo (default 100, away from both Ardour's and the
@@ -25,8 +28,13 @@
 
 set -euo pipefail
 
+midi_chain=0
+if [ "${1:-}" = "--midi-chain" ]; then
+    midi_chain=1
+    shift
+fi
 if [ $# -lt 4 ]; then
-    echo "usage: $0 FORMAT BUNDLE CLI WORK_DIR [BPM]" >&2
+    echo "usage: $0 [--midi-chain] FORMAT BUNDLE CLI WORK_DIR [BPM]" >&2
     exit 2
 fi
 format=$1
@@ -123,7 +131,7 @@ EOF
             cat "$out/vst3-scan.log"
             exit 1
         }
-        plugin_id=Quillmere
+        plugin_id=$(basename "$bundle" .vst3)
         ;;
     *)
         echo "unknown format $format" >&2
@@ -173,6 +181,35 @@ if [ "$mode" = presets ]; then
         exit 1
     fi
     echo "PASS: Ardour $format presets"
+    exit 0
+fi
+
+if [ $midi_chain -eq 1 ]; then
+    step "choosing the settings of the pattern"
+    "$python" "$here/check_midi_chain.py" plan --cli "$cli" --out "$out/plan.tsv"
+
+    step "building the chain in Ardour ($format, $bpm BPM) and recording a held key"
+    status=0
+    run_ardour "$out/make_session.log" "$here/make_midi_chain_session.lua" "$format" "$plugin_id" "$work/session" "$out" \
+        "$bpm" "$out/plan.tsv" || status=$?
+    if [ $status -ne 0 ] || [ ! -e "$out/make_session.done" ]; then
+        echo "FAIL: building the session failed (ardour7-lua exit status $status)"
+        exit 1
+    fi
+
+    failed=0
+    step "checking the chain"
+    "$python" "$here/check_midi_chain.py" chain --format "$format" --chain "$out/chain.tsv" || failed=1
+    step "checking the recording"
+    "$python" "$here/check_midi_chain.py" audio --format "$format" --cli "$cli" --plan "$out/plan.tsv" \
+        --timeline "$out/timeline.tsv" --capture "$out/capture.tsv" || failed=1
+
+    step "done"
+    if [ $failed -ne 0 ]; then
+        echo "FAIL: see the failed expectations above; session and reports in $work"
+        exit 1
+    fi
+    echo "PASS: Ardour $format MIDI chain"
     exit 0
 fi
 

@@ -35,15 +35,27 @@ juce::String artefactPath (const char* environmentVariable, const char* builtPat
 
 HostedPlugin loadHostedPlugin (PluginFormat which, double sampleRate, int blockSize)
 {
+    return loadHostedPlugin (Product::instrument, which, sampleRate, blockSize);
+}
+
+HostedPlugin loadHostedPlugin (Product product, PluginFormat which, double sampleRate, int blockSize)
+{
+    const bool midi = product == Product::midiOutput;
+
     if (which == PluginFormat::vst3)
         return instantiate (std::make_unique<juce::VST3PluginFormat>(),
-                            artefactPath ("QUILLMERE_TEST_VST3_BUNDLE", QUILLMERE_VST3_BUNDLE), sampleRate, blockSize);
+                            midi ? artefactPath ("QUILLMERE_TEST_MIDI_VST3_BUNDLE", QUILLMERE_MIDI_VST3_BUNDLE)
+                                 : artefactPath ("QUILLMERE_TEST_VST3_BUNDLE", QUILLMERE_VST3_BUNDLE),
+                            sampleRate, blockSize);
 
     // The format loads every bundle under ~/.lv2 as it is created, and lilv
     // keeps an installed copy of the plug-in there over the freshly built one
     // of the same version. For the moment it takes, HOME names a folder
     // without plug-ins, so that only the build's bundle is seen.
-    const auto folder = juce::File (artefactPath ("QUILLMERE_TEST_LV2_BUNDLE", QUILLMERE_LV2_BUNDLE)).getParentDirectory();
+    const auto bundle = midi ? artefactPath ("QUILLMERE_TEST_MIDI_LV2_BUNDLE", QUILLMERE_MIDI_LV2_BUNDLE)
+                             : artefactPath ("QUILLMERE_TEST_LV2_BUNDLE", QUILLMERE_LV2_BUNDLE);
+    const auto folder = juce::File (bundle).getParentDirectory();
+    const auto uri = midi ? quillmereMidiLv2Uri : quillmereLv2Uri;
     const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
     setenv ("HOME", folder.getChildFile ("no-user-plug-ins").getFullPathName().toRawUTF8(), 1);
     auto format = std::make_unique<juce::LV2PluginFormat>();
@@ -51,10 +63,10 @@ HostedPlugin loadHostedPlugin (PluginFormat which, double sampleRate, int blockS
 
     const auto uris = format->searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), true, false);
 
-    if (! uris.contains (quillmereLv2Uri))
+    if (! uris.contains (uri))
         return { std::move (format), nullptr, {}, "the LV2 search in " + folder.getFullPathName() + " found only: " + uris.joinIntoString (", ") };
 
-    return instantiate (std::move (format), quillmereLv2Uri, sampleRate, blockSize);
+    return instantiate (std::move (format), uri, sampleRate, blockSize);
 }
 
 juce::String getFormatName (PluginFormat which)

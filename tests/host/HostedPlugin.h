@@ -17,9 +17,15 @@ struct HostedPlugin
 
 enum class PluginFormat { vst3, lv2 };
 
+// The two plug-ins the project builds: the instrument, and "Quillmere MIDI",
+// which sends the pattern as MIDI.
+enum class Product { instrument, midiOutput };
+
 inline constexpr auto quillmereLv2Uri = "https://morvane.audio/plugins/quillmere";
+inline constexpr auto quillmereMidiLv2Uri = "https://morvane.audio/plugins/quillmere-midi";
 
 HostedPlugin loadHostedPlugin (PluginFormat, double sampleRate = 48000.0, int blockSize = 512);
+HostedPlugin loadHostedPlugin (Product, PluginFormat, double sampleRate = 48000.0, int blockSize = 512);
 
 // A path baked in by the build (a bundle, quillmere-cli), unless the named
 // environment variable gives another: the package's checks run these tests on

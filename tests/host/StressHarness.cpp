@@ -3,6 +3,7 @@
 #include "support/AllocationCounter.h"
 #include "support/MidiStorm.h"
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <iostream>
@@ -33,6 +34,14 @@ std::uint32_t streamSeed (std::uint32_t runSeed, int stretch, Stream stream)
 // it. Allocations with it on the stack are the instrument's; the others belong
 // to the framework around it (format wrapper, message queue, hosting code).
 const std::string instrumentProcessBlock = "_ZN23QuillmereAudioProcessor12processBlockERN4juce11AudioBufferIfEERNS0_10MidiBufferE";
+
+// The bundle whose symbols are watched: the instrument's, or the MIDI plug-in's.
+const char* bundleName (Product product, PluginFormat format)
+{
+    if (product == Product::midiOutput)
+        return format == PluginFormat::vst3 ? "Quillmere MIDI.vst3" : "Quillmere MIDI.lv2";
+    return format == PluginFormat::vst3 ? "Quillmere.vst3" : "Quillmere.lv2";
+}
 
 // The loudest the chain can legitimately get, stage by stage: a voice peaks at
 // 0.34 of full scale, the resonant filter lifts that by at most its Q (6.25,
@@ -189,7 +198,15 @@ juce::String findMovedParameter (const std::map<juce::String, HostValue>& before
 class AudioThread
 {
 public:
-    AudioThread (juce::AudioPluginInstance& p, std::uint32_t seed) : plugin (p), random (seed) {}
+    // Note-ons sent minus note-offs, per channel and key. They carry over from
+    // one stretch to the next: the note-offs of a release go out with the
+    // first block after the next prepare.
+    using NoteCounts = std::array<int, 16 * 128>;
+
+    // With `counts`, the MIDI the plug-in hands back is its own output, and
+    // checked (a host leaves an instrument's input in the buffer).
+    AudioThread (juce::AudioPluginInstance& p, std::uint32_t seed, NoteCounts* counts)
+        : plugin (p), random (seed), soundingNotes (counts) {}
     ~AudioThread() { stop(); }
 
     void start()
@@ -212,8 +229,12 @@ public:
             thread.join();
     }
 
-    std::atomic<std::int64_t> blocks { 0 }, samples { 0 };
+    std::atomic<std::int64_t> blocks { 0 }, samples { 0 }, noteOns { 0 };
     std::atomic<int> allocationsInProcessing { 0 }, allocationsAround { 0 }, nonFiniteBlocks { 0 };
+    // The first note-off the plug-in sent for a note it had not turned on, as
+    // "channel key" with the audio thread's block number, or -1.
+    std::atomic<std::int64_t> firstUnmatchedNoteOffBlock { -1 };
+    std::atomic<int> firstUnmatchedNoteOff { 0 };
     std::atomic<float> peak { 0.0f };
 
     // Where the output first went wrong: the block's number in this thread's
@@ -259,13 +280,37 @@ private:
             if (check.peak > peak.load())
                 peak = check.peak;
 
+            if (soundingNotes != nullptr)
+                checkNotes (midi, *soundingNotes);
+
             ++blocks;
             samples += size;
         }
     }
 
+    // What the plug-in sent: every note-off must end a note it turned on.
+    void checkNotes (const juce::MidiBuffer& sent, NoteCounts& counts)
+    {
+        for (const auto event : sent)
+        {
+            const auto message = event.getMessage();
+            const auto slot = static_cast<size_t> ((message.getChannel() - 1) * 128 + message.getNoteNumber());
+            if (message.isNoteOn())
+            {
+                ++counts[slot];
+                ++noteOns;
+            }
+            else if (message.isNoteOff() && counts[slot]-- == 0 && firstUnmatchedNoteOffBlock.load() < 0)
+            {
+                firstUnmatchedNoteOff = static_cast<int> (slot);
+                firstUnmatchedNoteOffBlock = blocks.load();
+            }
+        }
+    }
+
     juce::AudioPluginInstance& plugin;
     std::mt19937 random;
+    NoteCounts* soundingNotes;
     std::atomic<bool> running { false };
     std::thread thread;
 };
@@ -345,7 +390,7 @@ juce::MemoryBlock restoreAndSave (juce::AudioPluginInstance& plugin, const juce:
 StressReport runStress (const StressOptions& options)
 {
     StressReport report;
-    auto hosted = loadHostedPlugin (options.format, stressSampleRates[0], maximumBlockSize);
+    auto hosted = loadHostedPlugin (options.product, options.format, stressSampleRates[0], maximumBlockSize);
     if (hosted.instance == nullptr)
     {
         report.faults.add ("the plug-in did not load: " + hosted.error);
@@ -354,8 +399,7 @@ StressReport runStress (const StressOptions& options)
 
     auto& plugin = *hosted.instance;
     if (allocation_counter::isCountingAvailable()
-        && ! allocation_counter::watchFunctions (options.format == PluginFormat::vst3 ? "Quillmere.vst3" : "Quillmere.lv2",
-                                                 { instrumentProcessBlock }))
+        && ! allocation_counter::watchFunctions (bundleName (options.product, options.format), { instrumentProcessBlock }))
         report.faults.add ("the instrument's processBlock was not found in the loaded plug-in; its allocations cannot be told apart");
 
     const bool withEditor = options.withEditor && juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
@@ -363,6 +407,7 @@ StressReport runStress (const StressOptions& options)
     if (options.withEditor && ! withEditor)
         report.faults.add ("no editor could be opened (DISPLAY is not set or the plug-in has none)");
 
+    AudioThread::NoteCounts soundingNotes {};
     const auto segmentMs = juce::roundToInt (options.seconds * 1000.0 / static_cast<double> (std::size (stressSampleRates)));
 
     // Each stretch starts from the plug-in's first state, not from where the
@@ -397,7 +442,8 @@ StressReport runStress (const StressOptions& options)
 
         std::mt19937 random (streamSeed (options.seed, stretch, Stream::pauses));
         AutomationThread automation (plugin, streamSeed (options.seed, stretch, Stream::automation));
-        AudioThread audio (plugin, streamSeed (options.seed, stretch, Stream::audio));
+        AudioThread audio (plugin, streamSeed (options.seed, stretch, Stream::audio),
+                           options.product == Product::midiOutput ? &soundingNotes : nullptr);
         audio.start();
 
         const auto where = [&rate] (int round) { return "at " + juce::String (rate) + " Hz, round " + juce::String (round) + ": "; };
@@ -471,6 +517,13 @@ StressReport runStress (const StressOptions& options)
         report.allocationsInProcessing += audio.allocationsInProcessing;
         report.allocationsAroundProcessing += audio.allocationsAround;
         report.peak = std::max (report.peak, audio.peak.load());
+        report.notesSent += audio.noteOns;
+
+        if (audio.firstUnmatchedNoteOffBlock.load() >= 0)
+            addFault (rate, "at " + juce::String (rate) + " Hz the plug-in sent a note-off for channel "
+                                + juce::String (audio.firstUnmatchedNoteOff.load() / 128 + 1) + ", key "
+                                + juce::String (audio.firstUnmatchedNoteOff.load() % 128) + ", which it had not turned on, in the audio thread's block "
+                                + juce::String (audio.firstUnmatchedNoteOffBlock.load()));
 
         if (audio.nonFiniteBlocks > 0)
             addFault (rate, juce::String (audio.nonFiniteBlocks.load()) + " blocks at " + juce::String (rate)
@@ -503,10 +556,10 @@ struct ScriptResult
     juce::String problem;
 };
 
-ScriptResult playScript (PluginFormat format, std::uint32_t seed)
+ScriptResult playScript (Product product, PluginFormat format, std::uint32_t seed)
 {
     ScriptResult result;
-    auto hosted = loadHostedPlugin (format, 48000.0, maximumBlockSize);
+    auto hosted = loadHostedPlugin (product, format, 48000.0, maximumBlockSize);
     if (hosted.instance == nullptr)
     {
         result.problem = "the plug-in did not load: " + hosted.error;
@@ -545,6 +598,15 @@ ScriptResult playScript (PluginFormat format, std::uint32_t seed)
             for (size_t i = 0; i < static_cast<size_t> (size) * sizeof (float); ++i)
                 hash = (hash ^ bytes[i]) * 1099511628211ull;
         }
+        for (const auto event : midi)
+        {
+            const auto position = static_cast<std::uint32_t> (event.samplePosition);
+            const auto* bytes = reinterpret_cast<const std::uint8_t*> (&position);
+            for (size_t i = 0; i < sizeof (position); ++i)
+                hash = (hash ^ bytes[i]) * 1099511628211ull;
+            for (int i = 0; i < event.numBytes; ++i)
+                hash = (hash ^ event.data[i]) * 1099511628211ull;
+        }
         result.blockHashes.push_back (hash);
         result.blockSizes.push_back (size);
     }
@@ -554,13 +616,13 @@ ScriptResult playScript (PluginFormat format, std::uint32_t seed)
 }
 } // namespace
 
-juce::String checkDeterminism (PluginFormat format, std::uint32_t seed)
+juce::String checkDeterminism (Product product, PluginFormat format, std::uint32_t seed)
 {
-    const auto first = playScript (format, seed);
+    const auto first = playScript (product, format, seed);
     if (first.problem.isNotEmpty())
         return first.problem;
 
-    const auto second = playScript (format, seed);
+    const auto second = playScript (product, format, seed);
     if (second.problem.isNotEmpty())
         return second.problem;
 

@@ -15,6 +15,7 @@
 // How the threads interleave is still up to the scheduler.
 struct StressOptions
 {
+    Product product = Product::instrument;
     PluginFormat format = PluginFormat::vst3;
     double seconds = 20.0;       // of abuse, spread over the sample rates
     std::uint32_t seed = 1;
@@ -32,6 +33,7 @@ struct StressReport
     int allocationsInProcessing = 0;      // with the instrument's processBlock on the stack
     int allocationsAroundProcessing = 0;  // by the framework around it: format wrapper, message queue, hosting
     float peak = 0.0f;
+    std::int64_t notesSent = 0;  // note-ons in the plug-in's MIDI output
     juce::StringArray faults;  // each says where it happened: rate, round, audio block
     double firstFaultRate = 0.0;  // the stretch to replay, or 0 when the fault belongs to none
 };
@@ -39,7 +41,7 @@ struct StressReport
 StressReport runStress (const StressOptions&);
 
 // Plays one seeded script (block sizes, MIDI, parameter changes and a state
-// restore between blocks) on two fresh instances; their outputs must be
-// identical to the bit. Returns the problem (with the first script block
-// whose output differs), or nothing.
-juce::String checkDeterminism (PluginFormat, std::uint32_t seed);
+// restore between blocks) on two fresh instances; their outputs, audio and
+// MIDI, must be identical to the bit. Returns the problem (with the first
+// script block whose output differs), or nothing.
+juce::String checkDeterminism (Product, PluginFormat, std::uint32_t seed);

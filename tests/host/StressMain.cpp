@@ -9,10 +9,11 @@
 namespace
 {
 const char* const usage =
-    "usage: quillmere-stress --format vst3|lv2 [--seconds S] [--seed N] [--rate R] [--no-editor]\n"
+    "usage: quillmere-stress --format vst3|lv2 [--plugin instrument|midi] [--seconds S] [--seed N] [--rate R] [--no-editor]\n"
     "\n"
     "Hosts the built plug-in the hard way and reports every fault; exit code 0\n"
     "when it came through unharmed, 1 with the faults listed.\n"
+    "  --plugin P   the instrument (default) or Quillmere MIDI\n"
     "  --seconds S  of abuse, spread over the five sample rates (default 20)\n"
     "  --seed N     the seed every random choice derives from (default 1, or the\n"
     "               environment variable QUILLMERE_STRESS_SEED)\n"
@@ -57,6 +58,8 @@ int main (int argc, char** argv)
 
         if (argument == "--format" && (next == "vst3" || next == "lv2"))
             options.format = next == "vst3" ? PluginFormat::vst3 : PluginFormat::lv2, ++i;
+        else if (argument == "--plugin" && (next == "instrument" || next == "midi"))
+            options.product = next == "midi" ? Product::midiOutput : Product::instrument, ++i;
         else if (argument == "--seconds" && next.getDoubleValue() > 0.0)
             options.seconds = next.getDoubleValue(), ++i;
         else if (argument == "--seed" && parseSeed (next))
@@ -72,15 +75,17 @@ int main (int argc, char** argv)
         }
     }
 
-    const auto format = getFormatName (options.format);
-    const auto formatOption = juce::String (options.format == PluginFormat::vst3 ? "vst3" : "lv2");
+    const auto format = (options.product == Product::midiOutput ? "Quillmere MIDI " : "") + getFormatName (options.format);
+    auto formatOption = juce::String (options.format == PluginFormat::vst3 ? "vst3" : "lv2");
+    if (options.product == Product::midiOutput)
+        formatOption << " --plugin midi";
     std::cout << format << ": seed " << options.seed << std::endl;
 
     juce::StringArray faults;
 
     // The determinism check plays its own script from the seed; it does not
     // depend on the rate, so a replay of one stretch plays it as well.
-    if (const auto problem = checkDeterminism (options.format, options.seed); problem.isNotEmpty())
+    if (const auto problem = checkDeterminism (options.product, options.format, options.seed); problem.isNotEmpty())
         faults.add ("determinism: " + problem);
     else
         std::cout << format << ": the same script played twice gave identical output" << std::endl;
@@ -93,7 +98,9 @@ int main (int argc, char** argv)
               << report.stateRoundTrips << " state round trips, " << report.editorOpenings << " editor openings, "
               << report.allocationsInProcessing << " allocations in the instrument's processing and "
               << report.allocationsAroundProcessing << " in the framework around it on the audio thread, peak "
-              << juce::String (report.peak, 3) << std::endl;
+              << juce::String (report.peak, 3)
+              << (options.product == Product::midiOutput ? ", " + juce::String (report.notesSent) + " notes sent as MIDI" : juce::String())
+              << std::endl;
 
     for (const auto& fault : faults)
         std::cout << "FAULT: " << fault << std::endl;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Debian package as a user's machine would meet it: lintian finds
 # no error or warning; unpacked into a scratch root, every LV2 bundle is
-# listed by lilv, the instrument's VST3 and LV2 load in JUCE's hosting classes
+# listed by lilv, the VST3 and LV2 plug-ins load in JUCE's hosting classes
 # (the host tests, pointed at the unpacked bundles), the packaged
 # quillmere-cli runs, every menu entry validates and names an installed
 # program and icon, every program has a manual page that man renders, and the
@@ -41,9 +41,11 @@ for bundle in "${lv2_bundles[@]}"; do
     if grep -qxF "$uri" <<< "$listed"; then pass "lv2ls lists $uri"; else fail "lv2ls does not list $uri ($bundle)"; fi
 done
 
-# The instrument from the package, hosted as in the host tests.
+# The plug-ins from the package, hosted as in the host tests.
 if QUILLMERE_TEST_VST3_BUNDLE="$root/usr/lib/vst3/Quillmere.vst3" \
    QUILLMERE_TEST_LV2_BUNDLE="$root/usr/lib/lv2/Quillmere.lv2" \
+   QUILLMERE_TEST_MIDI_VST3_BUNDLE="$root/usr/lib/vst3/Quillmere MIDI.vst3" \
+   QUILLMERE_TEST_MIDI_LV2_BUNDLE="$root/usr/lib/lv2/Quillmere MIDI.lv2" \
    QUILLMERE_TEST_CLI="$root/usr/bin/quillmere-cli" \
    "$build/tests/host/quillmere-host-tests" --gtest_brief=1 > "$root/host.log" 2>&1; then
     pass "the packaged VST3 and LV2 load in JUCE's hosting classes ($(grep -o '[0-9]* tests\? from' "$root/host.log" | tail -1 | cut -d' ' -f1) host tests)"

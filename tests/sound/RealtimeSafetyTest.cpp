@@ -61,6 +61,54 @@ TEST_F (RealtimeSafety, ProcessBlockNeverAllocates)
     }
 }
 
+TEST_F (RealtimeSafety, TheMidiPluginsBlocksNeverAllocate)
+{
+#if QUILLMERE_SANITIZED
+    GTEST_SKIP() << "allocations are not counted under sanitizers";
+#endif
+    QuillmereAudioProcessor midiPlugin (QuillmereAudioProcessor::Variant::midiOutput);
+    TestPlayHead playHead;
+    midiPlugin.setPlayHead (&playHead);
+    midiPlugin.prepareToPlay (48000.0, 8192);
+    const int blockSizes[] = { 1, 7, 64, 333, 512, 1024, 4096, 8192 };
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+
+    // JUCE's VST3 wrapper keeps one buffer of 2048 bytes for the block's MIDI,
+    // in and out; the output must fit it whatever comes in.
+    juce::MidiBuffer hostBuffer;
+    hostBuffer.ensureSize (2048);
+
+    for (int round = 0; round < 96; ++round)
+    {
+        const int size = blockSizes[static_cast<size_t> (round) % std::size (blockSizes)];
+        const auto storm = busyMidi (size);
+        hostBuffer.clear();
+        hostBuffer.addEvents (storm, 0, -1, 0);
+        juce::AudioBuffer<float> buffer (0, size);
+
+        // Engine switches, resets, restores and transport changes all act inside the block.
+        if (round % 5 == 4)
+            for (auto* parameter : midiPlugin.getParameters())
+                parameter->setValueNotifyingHost (unit (random));
+        if (round % 7 == 6)
+            midiPlugin.resetRequested = true;
+        if (round % 3 == 0)
+            playHead.playing = ! playHead.playing;
+
+        allocation_counter::count = 0;
+        {
+            CountAllocationsInScope counting;
+            if (round % 11 == 10)
+                midiPlugin.processBlockBypassed (buffer, hostBuffer);
+            else
+                midiPlugin.processBlock (buffer, hostBuffer);
+        }
+        EXPECT_EQ (allocation_counter::count.load(), 0) << "block of " << size << ", round " << round;
+    }
+
+    midiPlugin.setPlayHead (nullptr);
+}
+
 TEST_F (RealtimeSafety, TheCounterSeesAllocations)
 {
 #if QUILLMERE_SANITIZED

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CliError.h"
+#include "NoteRecording.h"
 #include "ProcessorSetup.h"
 #include "RenderInput.h"
 
@@ -8,8 +9,10 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 const char* const renderHelp =
     "usage: quillmere-cli render -o OUT.wav [options] [--preset NAME | --state FILE] [--set ID=VALUE ...]\n"
@@ -28,6 +31,10 @@ const char* const renderHelp =
     "                        placed by its own tempo map\n"
     "  --tail S              render until S seconds past the last event (at least\n"
     "                        --seconds when both are given)\n"
+    "  --midi-out FILE.mid   also write the notes the sequencer played, as the\n"
+    "                        Quillmere MIDI plug-in sends them for the same input:\n"
+    "                        format 0, 960 ticks per quarter note, the --bpm tempo;\n"
+    "                        notes still sounding at the end are ended there\n"
     "%PROCESSOR_OPTIONS%";
 
 namespace
@@ -92,9 +99,13 @@ juce::String decibels (float gain)
     return gain > 0.0f ? juce::String (juce::Decibels::gainToDecibels (gain, -200.0f), 2) + " dBFS" : juce::String ("-inf dBFS");
 }
 
-void writeWav (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate)
+[[noreturn]] void throwCannotWrite (const juce::File& target)
 {
-    juce::TemporaryFile temporary (target);
+    throw CliError (("cannot write file '" + target.getFullPathName() + "'").toStdString());
+}
+
+void writeWav (juce::TemporaryFile& temporary, const juce::AudioBuffer<float>& audio, double sampleRate)
+{
     bool written = false;
 
     if (auto stream = temporary.getFile().createOutputStream())
@@ -110,8 +121,48 @@ void writeWav (const juce::File& target, const juce::AudioBuffer<float>& audio, 
         }
     }
 
-    if (! written || ! temporary.overwriteTargetFileWithTemporary())
-        throw CliError (("cannot write file '" + target.getFullPathName() + "'").toStdString());
+    if (! written)
+        throwCannotWrite (temporary.getTargetFile());
+}
+
+void writeData (juce::TemporaryFile& temporary, const juce::MemoryBlock& data)
+{
+    if (data.isEmpty() || ! temporary.getFile().replaceWithData (data.getData(), data.getSize()))
+        throwCannotWrite (temporary.getTargetFile());
+}
+
+// Both files are complete before either takes its name, so a failed render
+// leaves neither behind.
+void writeOutputs (const juce::File& wavTarget, const juce::AudioBuffer<float>& audio, double sampleRate,
+                   const juce::File* midiTarget, const juce::MemoryBlock& midiData)
+{
+    juce::TemporaryFile wavTemporary (wavTarget);
+    writeWav (wavTemporary, audio, sampleRate);
+
+    if (midiTarget == nullptr)
+    {
+        if (! wavTemporary.overwriteTargetFileWithTemporary())
+            throwCannotWrite (wavTarget);
+        return;
+    }
+
+    juce::TemporaryFile midiTemporary (*midiTarget);
+    writeData (midiTemporary, midiData);
+
+    if (! midiTemporary.overwriteTargetFileWithTemporary())
+        throwCannotWrite (*midiTarget);
+
+    if (! wavTemporary.overwriteTargetFileWithTemporary())
+    {
+        midiTarget->deleteFile();
+        throwCannotWrite (wavTarget);
+    }
+}
+
+void expectFolderExists (const juce::File& target)
+{
+    if (! target.getParentDirectory().isDirectory())
+        throw CliError (("folder '" + target.getParentDirectory().getFullPathName() + "' does not exist").toStdString());
 }
 } // namespace
 
@@ -129,6 +180,7 @@ int runRenderCommand (Arguments& arguments)
     const auto tail = parseNumberOption (arguments, "--tail", 0.0, 3600.0);
     const auto notes = arguments.takeValue ("--notes");
     const auto midiPath = arguments.takeValue ("--midi");
+    const auto midiOutPath = arguments.takeValue ("--midi-out");
     const auto options = takeProcessorOptions (arguments);
     arguments.expectNoneLeft();
 
@@ -140,8 +192,17 @@ int runRenderCommand (Arguments& arguments)
         throw UsageError ("invalid --block: expected a whole number of samples");
 
     const auto target = fileFromArgument (*output);
-    if (! target.getParentDirectory().isDirectory())
-        throw CliError (("folder '" + target.getParentDirectory().getFullPathName() + "' does not exist").toStdString());
+    expectFolderExists (target);
+
+    std::optional<juce::File> midiTarget;
+    if (midiOutPath)
+    {
+        midiTarget = fileFromArgument (*midiOutPath);
+        expectFolderExists (*midiTarget);
+
+        if (*midiTarget == target)
+            throw UsageError ("--midi-out names the same file as -o");
+    }
 
     std::vector<TimedMidiEvent> events;
     if (notes || ! midiPath)
@@ -181,6 +242,7 @@ int runRenderCommand (Arguments& arguments)
     audio.clear();
     juce::MidiBuffer midi;
     size_t nextEvent = 0;
+    NoteRecording sent;
 
     const auto started = std::chrono::steady_clock::now();
     auto lastReport = started;
@@ -202,6 +264,7 @@ int runRenderCommand (Arguments& arguments)
         juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, position, length);
         playHead.samplePosition = position;
         processor->processBlock (block, midi);
+        sent.addBlock (processor->noteOutput, position);
 
         const auto now = std::chrono::steady_clock::now();
         if (now - started > std::chrono::seconds (1) && now - lastReport > std::chrono::milliseconds (250))
@@ -212,13 +275,18 @@ int runRenderCommand (Arguments& arguments)
         }
     }
 
+    // The plug-in sends these with its next block, after the render's end.
     processor->releaseResources();
+    if (processor->noteOutput.holdsEventsForNextBlock())
+        sent.addBlock (processor->noteOutput, totalSamples);
+
     processor->setPlayHead (nullptr);
 
     if (reported)
         std::cerr << "\rrendering 100%" << std::endl;
 
-    writeWav (target, audio, sampleRate);
+    const auto midiData = midiTarget ? sent.createMidiFileData (sampleRate, bpm, totalSamples) : juce::MemoryBlock();
+    writeOutputs (target, audio, sampleRate, midiTarget ? &*midiTarget : nullptr, midiData);
 
     float peak = 0.0f;
     double sumOfSquares = 0.0;
@@ -234,5 +302,13 @@ int runRenderCommand (Arguments& arguments)
               << juce::String (sampleRate, 0) << " Hz, stereo 32-bit float\n"
               << "peak " << decibels (peak) << ", RMS " << decibels (rms) << ", "
               << processor->voiceStartCounter << " notes played, " << processor->stepsPlayed << " steps played" << std::endl;
+
+    if (midiTarget)
+    {
+        const auto noteOns = std::count_if (sent.getEvents().begin(), sent.getEvents().end(),
+                                            [] (const auto& event) { return event.message.isNoteOn(); });
+        std::cout << "wrote " << midiTarget->getFullPathName() << ": " << noteOns << " notes sent, "
+                  << sent.getEvents().size() << " MIDI events" << std::endl;
+    }
     return 0;
 }

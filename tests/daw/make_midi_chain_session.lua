@@ -1,0 +1,235 @@
+-- Ardour acceptance of "Quillmere MIDI", executed by ardour7-lua (headless,
+-- dummy audio backend):
+--   arg[1] format      "LV2" or "VST3"
+--   arg[2] plugin id   the LV2 URI, or the VST3 plug-in's name
+--   arg[3] session dir (must not exist yet)
+--   arg[4] output dir  where the report files go (the recording stays in the session)
+--   arg[5] tempo       beats per minute
+--   arg[6] plan file   parameters to set through the host (see check_midi_chain.py plan)
+--
+-- Builds a session with one MIDI track whose chain is the plug-in followed by
+-- Ardour's own ACE Reasonable Synth, sets the planned parameters on the
+-- plug-in, lays a held note into a MIDI region and records what the synth
+-- plays into an audio track. Everything the checks need is written as plain
+-- text files in the output dir; any failure here exits non-zero.
+
+local format, plugin_id, session_dir, bpm, plan_file = arg[1], arg[2], arg[3], tonumber(arg[5]), arg[6]
+out_dir = arg[4]
+local session_name = "midi-chain"
+local synth_uri = "https://community.ardour.org/node/7596"  -- ACE Reasonable Synth
+
+dofile(debug.getinfo(1, "S").source:sub(2):match("(.*/)") .. "ardour_common.lua")
+io.stdout:setvbuf("line")
+
+local plugin_type = ({ LV2 = ARDOUR.PluginType.LV2, VST3 = ARDOUR.PluginType.VST3 })[format]
+if not plugin_type then fail("unknown format " .. tostring(format)) end
+
+if not create_session(session_dir, session_name, 48000) then fail("create_session") end
+
+do
+    local tm = Temporal.TempoMap.fetch_writable()
+    tm:set_tempo(Temporal.Tempo(bpm, bpm, 4), Temporal.timepos_t(0))
+    Temporal.TempoMap.update(tm)
+end
+local tempo_map = Temporal.TempoMap.read()
+local host_bpm = tempo_map:quarters_per_minute_at(Temporal.timepos_t(0))
+if math.abs(host_bpm - bpm) > 1e-6 then fail("tempo is " .. host_bpm .. ", wanted " .. bpm) end
+
+----------------------------------------------------------------------------
+-- The track: the synth, then the plug-in inserted in front of it. The track
+-- is made without an instrument and the synth added like any plug-in once
+-- the track's ports are connected (see below).
+
+local synth_info = ARDOUR.LuaAPI.new_plugin_info(synth_uri, ARDOUR.PluginType.LV2)
+if synth_info:isnil() then fail("Ardour does not list ACE Reasonable Synth") end
+local info = ARDOUR.LuaAPI.new_plugin_info(plugin_id, plugin_type)
+if info:isnil() then fail("Ardour does not list the " .. format .. " plug-in " .. plugin_id) end
+
+local midi = ARDOUR.DataType("midi")
+local audio = ARDOUR.DataType("audio")
+local track = Session:new_midi_track(ARDOUR.ChanCount(midi, 1), ARDOUR.ChanCount(audio, 2), true, ARDOUR.PluginInfo(), nil,
+    nil, 1, "Chain " .. format, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false):front()
+
+local function insert_first(id, kind, what)
+    local processor = ARDOUR.LuaAPI.new_plugin(Session, id, kind, "")
+    if processor:isnil() then fail("cannot create " .. what) end
+    if track:add_processor_by_index(processor, 0, nil, true) ~= 0 then fail("cannot insert " .. what) end
+    processor:activate()
+    return processor
+end
+
+-- Ardour connects a new track's ports from its auto-connect thread; a
+-- plug-in added meanwhile reconfigures the same outputs, and Ardour 7.3 then
+-- registers the first audio output twice and aborts.
+wait_ms(1000)
+local synth = insert_first(synth_uri, ARDOUR.PluginType.LV2, "ACE Reasonable Synth")
+local sequencer = insert_first(plugin_id, plugin_type, "the " .. format .. " plug-in")
+if track:the_instrument() ~= synth then fail("Ardour does not take ACE Reasonable Synth for the track's instrument") end
+
+-- The chain as Ardour runs it, with each plug-in's inputs and outputs.
+local chain = {}
+local i = 0
+while true do
+    local p = track:nth_plugin(i)
+    if p:isnil() then break end
+    local pi = p:to_insert()
+    local ins, outs = pi:natural_input_streams(), pi:natural_output_streams()
+    chain[#chain + 1] = tsv({ "plugin", i, p:name(), ins:n_midi(), ins:n_audio(), outs:n_midi(), outs:n_audio(),
+        tostring(p:active()) })
+    i = i + 1
+end
+write_file("chain.tsv", tsv({ "info", info.name, tostring(info:is_instrument()), info.n_inputs:n_audio(),
+    info.n_outputs:n_audio(), info.n_inputs:n_midi(), info.n_outputs:n_midi() }) .. table.concat(chain))
+
+----------------------------------------------------------------------------
+-- The planned settings, through the host: VST3 control ports take 0..1
+-- values; the LV2 build's parameters are patch properties whose automation
+-- controls take the parameter's own units.
+
+local input_port_by_label = {}
+do
+    local plugin = sequencer:to_insert():plugin(0)
+    local control_index = 0
+    for j = 0, plugin:parameter_count() - 1 do
+        if plugin:parameter_is_control(j) and plugin:parameter_is_input(j) then
+            input_port_by_label[plugin:parameter_label(j)] = control_index
+            control_index = control_index + 1
+        end
+    end
+end
+
+local function property_control(id)
+    local automatable = sequencer:to_automatable()
+    for p in automatable:all_automatable_params():iter() do
+        local control = automatable:automation_control(p, false)
+        if control:name() == "property-" .. plugin_id .. ":" .. id then return control end
+    end
+    return nil
+end
+
+local set_lines = {}
+for line in io.lines(plan_file) do
+    local id, name, plain, normalised = line:match("^([^\t]+)\t([^\t]+)\t([^\t]+)\t([^\t]+)$")
+    if id then
+        if format == "LV2" then
+            local control = property_control(id)
+            if not control then fail("no host control for the property " .. id) end
+            control:set_value(tonumber(plain), PBD.GroupControlDisposition.NoGroup)
+        else
+            local index = input_port_by_label[name]
+            if not index then fail("no control port labelled " .. name) end
+            if not ARDOUR.LuaAPI.set_processor_param(sequencer, index, tonumber(normalised)) then fail("cannot set " .. name) end
+        end
+        set_lines[#set_lines + 1] = tsv({ id, name, plain, normalised })
+    end
+end
+write_file("host_set.tsv", table.concat(set_lines))
+
+----------------------------------------------------------------------------
+-- A MIDI region with the held note, made the way make_session.lua makes it:
+-- a feeder track records a note into the chain track, whose notes are then
+-- replaced through the region's model.
+
+local feeder = Session:new_midi_track(ARDOUR.ChanCount(midi, 1), ARDOUR.ChanCount(midi, 1), true, ARDOUR.PluginInfo(),
+    nil, nil, 1, "Feeder", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false):front()
+track:input():disconnect_all(nil)
+if AudioEngine:connect(feeder:output():nth(0):name(), track:input():nth(0):name()) ~= 0 then
+    fail("cannot connect the feeder track")
+end
+feeder:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+track:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
+wait_ms(200)
+
+local feeder_midi = feeder:to_track():to_midi_track()
+local parser = ARDOUR.RawMidiParser()
+local function inject(bytes)
+    for _, b in ipairs(bytes) do
+        if parser:process_byte(b) then
+            feeder_midi:write_immediate_event(Evoral.EventType.MIDI_EVENT, parser:buffer_size(), parser:midi_buffer())
+        end
+    end
+end
+
+Session:maybe_enable_record(false)
+Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+wait_ms(300)
+inject({ 0x90, 48, 90 })
+wait_ms(300)
+inject({ 0x80, 48, 0 })
+wait_ms(300)
+stop_and_wait_for_region(track, "MIDI")
+Session:disable_record(false, false)
+track:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
+AudioEngine:disconnect(feeder:output():nth(0):name(), track:input():nth(0):name())
+feeder:set_active(false, nil)
+wait_ms(200)
+
+local region = nil
+for r in track:playlist():region_list():iter() do region = r:to_midiregion() end
+if region == nil or region:isnil() then fail("the captured region is not a MIDI region") end
+
+-- The held note, in beats at the session tempo: on at beat 1, off at beat 7.
+local note_on_beat, note_off_beat, note_number, note_velocity = 1, 7, 60, 100
+local model = region:model()
+local edit = model:new_note_diff_command("acceptance notes")
+for n in ARDOUR.LuaAPI.note_list(model):iter() do edit:remove(n) end
+region:set_position(Temporal.timepos_t(0))
+local start_beats = region:start():beats()
+edit:add(ARDOUR.LuaAPI.new_noteptr(0, Temporal.Beats(note_on_beat, 0) + start_beats,
+    Temporal.Beats(note_off_beat - note_on_beat, 0), note_number, note_velocity))
+model:apply_command(Session, edit)
+
+local note_on_sample = tempo_map:sample_at_beats(Temporal.Beats(note_on_beat, 0))
+local note_off_sample = tempo_map:sample_at_beats(Temporal.Beats(note_off_beat, 0))
+local rate = Session:nominal_sample_rate()
+local play_end = note_off_sample + 4 * rate
+region:set_length(Temporal.timecnt_t(play_end))
+
+----------------------------------------------------------------------------
+-- Record what the synth plays.
+
+local capture = Session:new_audio_track(2, 2, nil, 1, "Capture", ARDOUR.PresentationInfo.max_order,
+    ARDOUR.TrackMode.Normal, false, false):front()
+capture:input():disconnect_all(nil)
+for c = 0, 1 do
+    if AudioEngine:connect(track:output():nth(c):name(), capture:input():nth(c):name()) ~= 0 then
+        fail("cannot connect the capture track")
+    end
+end
+capture:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
+Session:request_locate(0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+wait_ms(300)
+if Session:transport_sample() ~= 0 then fail("the transport did not return to the start") end
+
+Session:maybe_enable_record(false)
+Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+local record_end = play_end + rate // 4
+local waited = 0
+while Session:transport_sample() < record_end do
+    wait_ms(50)
+    waited = waited + 50
+    if waited > 60000 then fail("the transport stalled at sample " .. Session:transport_sample()) end
+end
+stop_and_wait_for_region(capture:to_track(), "audio")
+Session:disable_record(false, false)
+capture:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
+
+local captured = {}
+for r in capture:to_track():playlist():region_list():iter() do
+    local ar = r:to_audioregion()
+    if ar:isnil() then fail("the capture made a region that is not audio") end
+    captured[#captured + 1] = tsv({ "region", r:position():samples(), r:start():samples(), r:length():samples() })
+    for c = 0, 1 do
+        captured[#captured + 1] = tsv({ "channel", c, r:source(c):to_filesource():path() })
+    end
+end
+if #captured ~= 3 then fail("wanted one captured stereo region, got " .. #captured .. " lines") end
+write_file("capture.tsv", table.concat(captured))
+
+write_file("timeline.tsv", tsv({ "rate", rate }) .. tsv({ "bpm", host_bpm }) .. tsv({ "note", note_number })
+    .. tsv({ "velocity", note_velocity }) .. tsv({ "note_on_sample", note_on_sample })
+    .. tsv({ "note_off_sample", note_off_sample }) .. tsv({ "play_end_sample", play_end }))
+
+Session:save_state("", false, false, false, false, false)
+close_session()
+write_file("make_session.done", "")
