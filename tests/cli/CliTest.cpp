@@ -109,7 +109,7 @@ TEST_F (CliTest, HelpDescribesTheToolAndEachCommand)
     // Every command the tool has, each listed once in the tool's help with a
     // summary, and each with a help of its own that names its usage and has
     // its shared options filled in.
-    const juce::StringArray commands { "params", "state", "pattern", "render", "export-midi", "snapshot" };
+    const juce::StringArray commands { "params", "state", "pattern", "render", "export-midi", "presets", "preset", "snapshot" };
 
     const auto lines = juce::StringArray::fromLines (tool.output);
     const auto listed = lines.indexOf ("Quillmere's engine without a host. Commands:");
