@@ -50,6 +50,7 @@ target_sources(Quillmere PRIVATE
     source/export/MidiExport.cpp)
 
 target_include_directories(Quillmere PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")
+include(QuillmereSimd)
 quillmere_use_warnings(Quillmere)
 
 # The JUCE modules are linked privately: their sources compile into this

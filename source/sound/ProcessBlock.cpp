@@ -55,6 +55,7 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     auto event = midiMessages.cbegin();
     const auto lastEvent = midiMessages.cend();
+    beginVoiceLanes();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -65,10 +66,7 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         smoothedCutoff = cutoffSmoother.getNextValue();
         updatePolyphonyGain();
 
-        float mix = 0.0f;
-        for (auto& voice : voices)
-            mix += renderVoiceSample (voice);
-
+        const float mix = renderVoiceLanes();
         const float sample = mix * polyphonyGainSmoother.getNextValue();
 
         if (left != nullptr)
@@ -76,6 +74,8 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         if (right != nullptr)
             right[i] = sample;
     }
+
+    endVoiceLanes();
 
     if (runtime.delayEnabled)
         processDelay (buffer, bpm);
