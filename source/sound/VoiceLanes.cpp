@@ -82,59 +82,71 @@ HWY_INLINE FloatVector advanceEnvelope (FloatTag f, VoiceLanes::EnvelopeLanes& e
     return hn::IfThenZeroElse (isIdle, next);
 }
 
-// tan through a double sine and cosine, rounded once to float.
-HWY_INLINE FloatVector tangent (FloatTag f, FloatVector x)
+// The cutoff as processFilterStage limits it: at least the minimum (a cutoff
+// that is not a number lands there too), at most just below Nyquist.
+HWY_INLINE FloatVector clampCutoff (FloatTag f, FloatVector cutoff, const VoiceLanes::Settings& settings)
 {
-    const DoubleTag d;
-    const auto wide = hn::PromoteTo (d, x);
-    return hn::DemoteTo (f, hn::Div (hn::Sin (d, wide), hn::Cos (d, wide)));
+    const auto lowest = hn::Set (f, VoiceConstants::minimumCutoff);
+    return hn::IfThenElse (hn::Ge (cutoff, lowest), hn::Min (cutoff, hn::Set (f, settings.maximumCutoff)), lowest);
 }
 
-// QuillmereAudioProcessor::processFilterStage for a vector of lanes.
-HWY_INLINE FloatVector processStage (FloatTag f, VoiceLanes::StageLanes& s, std::size_t o, FloatVector input,
-                                     FloatVector cutoff, float resonance, const VoiceLanes::Settings& settings,
-                                     FloatMask sounding)
+// Lanes whose coefficients processFilterStage would recompute on this sample.
+HWY_INLINE FloatMask needsCoefficients (FloatTag f, const VoiceLanes::StageLanes& s, std::size_t o, FloatVector clamped,
+                                        float resonance, FloatMask sounding)
 {
     using namespace VoiceConstants;
-
-    const auto zero = hn::Zero (f);
-    const auto lowest = hn::Set (f, minimumCutoff);
-    const auto clamped = hn::IfThenElse (hn::Ge (cutoff, lowest), hn::Min (cutoff, hn::Set (f, settings.maximumCutoff)), lowest);
-    const auto q = hn::Set (f, resonance);
 
     const auto cachedCutoff = hn::Load (f, s.cachedCutoff + o);
     const auto cutoffMoved = hn::Gt (hn::Abs (hn::Sub (clamped, cachedCutoff)),
                                      hn::Max (hn::Mul (hn::Set (f, cutoffRelativeTolerance), hn::Abs (cachedCutoff)),
                                               hn::Set (f, cutoffAbsoluteTolerance)));
-    const auto resonanceMoved = hn::Gt (hn::Abs (hn::Sub (q, hn::Load (f, s.cachedResonance + o))),
+    const auto resonanceMoved = hn::Gt (hn::Abs (hn::Sub (hn::Set (f, resonance), hn::Load (f, s.cachedResonance + o))),
                                         hn::Set (f, resonanceTolerance));
-    const auto stale = hn::Gt (hn::Load (f, s.stale + o), zero);
-    const auto needsCoefficients = hn::And (sounding, hn::Or (stale, hn::Or (cutoffMoved, resonanceMoved)));
+    const auto stale = hn::Gt (hn::Load (f, s.stale + o), hn::Zero (f));
+    return hn::And (sounding, hn::Or (stale, hn::Or (cutoffMoved, resonanceMoved)));
+}
+
+// The prewarped gain of the cutoff, g = tan (pi fc / fs), through a double
+// sine and cosine rounded once to float. Both stages share it.
+HWY_INLINE FloatVector prewarpedGain (FloatTag f, FloatVector clamped, const VoiceLanes::Settings& settings)
+{
+    const DoubleTag d;
+    const auto angle = hn::PromoteTo (d, hn::Div (hn::Mul (clamped, hn::Set (f, settings.pi)), hn::Set (f, settings.sampleRate)));
+    return hn::DemoteTo (f, hn::Div (hn::Sin (d, angle), hn::Cos (d, angle)));
+}
+
+// processFilterStage for a vector of lanes, given which lanes need new
+// coefficients and, if any do, the gain g.
+HWY_INLINE FloatVector processStage (FloatTag f, VoiceLanes::StageLanes& s, std::size_t o, FloatVector input,
+                                     FloatVector clamped, FloatVector g, float resonance, FloatMask refresh,
+                                     int filterMode)
+{
+    using namespace VoiceConstants;
 
     auto k = hn::Load (f, s.k + o);
     auto a1 = hn::Load (f, s.a1 + o);
     auto a2 = hn::Load (f, s.a2 + o);
     auto a3 = hn::Load (f, s.a3 + o);
 
-    if (! hn::AllFalse (f, needsCoefficients))
+    if (! hn::AllFalse (f, refresh))
     {
-        const auto g = tangent (f, hn::Div (hn::Mul (clamped, hn::Set (f, settings.pi)), hn::Set (f, settings.sampleRate)));
+        const auto q = hn::Set (f, resonance);
         const auto newK = hn::Sub (hn::Set (f, dampingAtZeroResonance), hn::Mul (hn::Set (f, dampingPerResonance), q));
         const auto newA1 = hn::Div (hn::Set (f, 1.0f), hn::Add (hn::Set (f, 1.0f), hn::Mul (g, hn::Add (g, newK))));
         const auto newA2 = hn::Mul (g, newA1);
         const auto newA3 = hn::Mul (g, newA2);
 
-        k = hn::IfThenElse (needsCoefficients, newK, k);
-        a1 = hn::IfThenElse (needsCoefficients, newA1, a1);
-        a2 = hn::IfThenElse (needsCoefficients, newA2, a2);
-        a3 = hn::IfThenElse (needsCoefficients, newA3, a3);
+        k = hn::IfThenElse (refresh, newK, k);
+        a1 = hn::IfThenElse (refresh, newA1, a1);
+        a2 = hn::IfThenElse (refresh, newA2, a2);
+        a3 = hn::IfThenElse (refresh, newA3, a3);
         hn::Store (k, f, s.k + o);
         hn::Store (a1, f, s.a1 + o);
         hn::Store (a2, f, s.a2 + o);
         hn::Store (a3, f, s.a3 + o);
-        hn::Store (hn::IfThenElse (needsCoefficients, clamped, cachedCutoff), f, s.cachedCutoff + o);
-        hn::Store (hn::IfThenElse (needsCoefficients, q, hn::Load (f, s.cachedResonance + o)), f, s.cachedResonance + o);
-        hn::Store (hn::IfThenZeroElse (needsCoefficients, hn::Load (f, s.stale + o)), f, s.stale + o);
+        hn::Store (hn::IfThenElse (refresh, clamped, hn::Load (f, s.cachedCutoff + o)), f, s.cachedCutoff + o);
+        hn::Store (hn::IfThenElse (refresh, q, hn::Load (f, s.cachedResonance + o)), f, s.cachedResonance + o);
+        hn::Store (hn::IfThenZeroElse (refresh, hn::Load (f, s.stale + o)), f, s.stale + o);
     }
 
     const auto two = hn::Set (f, 2.0f);
@@ -146,7 +158,7 @@ HWY_INLINE FloatVector processStage (FloatTag f, VoiceLanes::StageLanes& s, std:
     hn::Store (hn::Sub (hn::Mul (two, bandPassOut), ic1), f, s.ic1 + o);
     hn::Store (hn::Sub (hn::Mul (two, lowPassOut), ic2), f, s.ic2 + o);
 
-    switch (settings.filterMode)
+    switch (filterMode)
     {
         case bandPass: return bandPassOut;
         case highPass: return hn::Sub (hn::Sub (input, hn::Mul (k, bandPassOut)), lowPassOut);
@@ -237,11 +249,16 @@ HWY_INLINE FloatVector renderLanes (VoiceLanes& lanes, const VoiceLanes::Setting
             hn::Store (hn::IfThenElse (changed, semitones, cachedSemitones), f, lanes.cachedCutoffSemitones + o);
         }
 
-        const auto cutoff = hn::Mul (hn::Set (f, settings.smoothedCutoff), factor);
-        output = processStage (f, lanes.stage1, o, output, cutoff, settings.resonance1, settings, sounding);
+        const auto clamped = clampCutoff (f, hn::Mul (hn::Set (f, settings.smoothedCutoff), factor), settings);
+        const auto refresh1 = needsCoefficients (f, lanes.stage1, o, clamped, settings.resonance1, sounding);
+        const auto refresh2 = settings.slope24 ? needsCoefficients (f, lanes.stage2, o, clamped, settings.resonance2, sounding)
+                                               : hn::FirstN (f, 0);
+        const auto g = hn::AllFalse (f, hn::Or (refresh1, refresh2)) ? zero : prewarpedGain (f, clamped, settings);
+
+        output = processStage (f, lanes.stage1, o, output, clamped, g, settings.resonance1, refresh1, settings.filterMode);
 
         if (settings.slope24)
-            output = processStage (f, lanes.stage2, o, output, cutoff, settings.resonance2, settings, sounding);
+            output = processStage (f, lanes.stage2, o, output, clamped, g, settings.resonance2, refresh2, settings.filterMode);
     }
 
     return hn::IfThenElseZero (sounding, output);

@@ -269,12 +269,18 @@ void QuillmereAudioProcessor::takeVoiceFromLanes (const Voice& voice) noexcept
 {
     const int index = voiceIndexOf (voice);
 
-    if (index < 0 || (voiceLanes.liveMask & (1u << index)) == 0)
+    if (index < 0)
+        return;
+
+    // Whatever the caller does next (start, release, retune) the voice is
+    // loaded afresh before the next sample, live before or not.
+    voiceLanesNeedLoading = true;
+
+    if ((voiceLanes.liveMask & (1u << index)) == 0)
         return;
 
     storeVoiceLane (index);
     voiceLanes.clearLane (index);
-    voiceLanesNeedLoading = true;
 }
 
 void QuillmereAudioProcessor::takeAllVoicesFromLanes() noexcept

@@ -99,7 +99,7 @@ CaseScript writeScript (const LaneCase& c, QuillmereAudioProcessor& processor)
 
     auto& r = processor.runtime;
     r.attack = time (0.08f);
-    r.decay = time (0.1f);
+    r.decay = c.seed == 24 ? uniform (0.05f, 0.1f) : time (0.1f);
     r.sustain = c.seed == 24 ? 0.0f : uniform (0.0f, 1.0f);
     r.release = c.seed == 24 ? 0.0f : time (0.12f);
     r.filterAttack = time (0.1f);
@@ -257,6 +257,15 @@ struct ScopedLaneTarget
 };
 
 class VoiceLanesAgainstScalar : public ::testing::TestWithParam<LaneCase> {};
+
+std::string laneCaseName (const ::testing::TestParamInfo<LaneCase>& caseInfo)
+{
+    std::string name = caseInfo.param.name;
+    for (auto& character : name)
+        if (! std::isalnum (static_cast<unsigned char> (character)))
+            character = '_';
+    return name;
+}
 } // namespace
 
 TEST_P (VoiceLanesAgainstScalar, DifferByRoundingOnly)
@@ -291,7 +300,9 @@ TEST_P (VoiceLanesAgainstScalar, DifferByRoundingOnly)
     double energy = 0.0;
     for (float x : expected)
         energy += static_cast<double> (x) * x;
-    ASSERT_GT (energy / static_cast<double> (expected.size()), 1.0e-4) << "the case must make sound to be measured";
+    // Quiet is fine (the measure is relative), silence is not: -90 dBFS RMS
+    // still lies far above single-precision rounding.
+    ASSERT_GT (energy / static_cast<double> (expected.size()), 1.0e-9) << "the case must make sound to be measured";
 
     const auto targets = laneTargets();
     ASSERT_FALSE (targets.empty());
@@ -330,15 +341,7 @@ TEST_P (VoiceLanesAgainstScalar, DifferByRoundingOnly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (SeededSettings, VoiceLanesAgainstScalar, ::testing::ValuesIn (laneCases),
-                          [] (const ::testing::TestParamInfo<LaneCase>& info)
-                          {
-                              std::string name = info.param.name;
-                              for (auto& ch : name)
-                                  if (! std::isalnum (static_cast<unsigned char> (ch)))
-                                      ch = '_';
-                              return name;
-                          });
+INSTANTIATE_TEST_SUITE_P (SeededSettings, VoiceLanesAgainstScalar, ::testing::ValuesIn (laneCases), laneCaseName);
 
 //==============================================================================
 // The records after a block are what the scalar voice would have left: the
@@ -381,11 +384,14 @@ TEST (VoiceLanes, HandTheVoiceRecordsBackAtTheEndOfABlock)
         EXPECT_EQ (a.ampEnvelope.level, b.ampEnvelope.level) << v;
         EXPECT_EQ (a.filterEnvelope.level, b.filterEnvelope.level) << v;
         EXPECT_EQ (a.level, b.level) << v;
-        EXPECT_EQ (a.filterStage1.cachedSampleRate, 48000.0) << v;
+        EXPECT_EQ (a.active, b.active) << v;
+        EXPECT_EQ (a.filterStage1.cachedSampleRate, b.filterStage1.cachedSampleRate) << v;
+        EXPECT_EQ (a.filterStage2.cachedSampleRate, b.filterStage2.cachedSampleRate) << v;
         EXPECT_NEAR (a.filterStage2.ic1, b.filterStage2.ic1, 1.0e-5f * (1.0f + std::abs (b.filterStage2.ic1))) << v;
-        EXPECT_NEAR (a.filterStage1.cachedCutoff, b.filterStage1.cachedCutoff, 1.0e-4f * b.filterStage1.cachedCutoff) << v;
+        EXPECT_NEAR (a.filterStage1.cachedCutoff, b.filterStage1.cachedCutoff, 1.0e-4f * std::abs (b.filterStage1.cachedCutoff)) << v;
     }
 
+    EXPECT_TRUE (lanes.voices[0].active && lanes.voices[4].active) << "the comparison needs sounding voices";
     EXPECT_EQ (lanes.voiceLanes.liveMask, 0u) << "no lane stays live between blocks";
 }
 
