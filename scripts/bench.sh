@@ -16,4 +16,4 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_FORMAT
 # Two jobs at most and a lower priority: the machine is usually shared.
 nice -n 5 cmake --build build-bench -j 2 --target quillmere-benchmarks
 
-build-bench/bin/quillmere-benchmarks --benchmark_filter='^(fullLoad|worstCaseBlock)$' "$@"
+build-bench/bin/quillmere-benchmarks --benchmark_filter='^(fullLoad|worstCaseBlock)/' "$@"

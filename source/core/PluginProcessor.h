@@ -242,6 +242,12 @@ public:
     VoiceLanes::Settings voiceLaneSettings;
     bool voiceLanesNeedLoading = false;
 
+    // The pitch inputs the sounding voices were last retuned from, all at once.
+    float tunedPitchBend = std::numeric_limits<float>::quiet_NaN();
+    int tunedInterval = -1;
+    float tunedDetune = std::numeric_limits<float>::quiet_NaN();
+    double tunedSampleRate = 0.0;
+
     juce::AudioBuffer<float> delayBuffer;
     int delayWritePosition = 0;
     bool delayBufferClear = true;  // skips clearing a buffer that holds nothing

@@ -16,8 +16,17 @@ public:
 
     VoiceEnvelope() noexcept { recalculateRates(); }
 
+    // The voices hand every envelope its parameters once a block. The same
+    // parameters at the same sample rate give the same rates, and outside the
+    // release no stage change can follow from them, so only a release (whose
+    // rate noteOff took from the level) needs the recalculation then.
     void setParameters (const Parameters& newParameters) noexcept
     {
+        if (stage != release && sampleRate == ratesSampleRate && newParameters.attack == parameters.attack
+            && newParameters.decay == parameters.decay && newParameters.sustain == parameters.sustain
+            && newParameters.release == parameters.release)
+            return;
+
         parameters = newParameters;
         recalculateRates();
     }
@@ -122,6 +131,7 @@ private:
             return seconds > 0.0f ? static_cast<float> (distance / (seconds * sampleRate)) : -1.0f;
         };
 
+        ratesSampleRate = sampleRate;
         attackRate = rate (1.0f, parameters.attack);
         decayRate = rate (1.0f - parameters.sustain, parameters.decay);
         releaseRate = rate (parameters.sustain, parameters.release);
@@ -146,4 +156,5 @@ private:
 
     Parameters parameters;
     double sampleRate = 44100.0;
+    double ratesSampleRate = 44100.0;  // the rate the current rates were computed at
 };

@@ -86,9 +86,23 @@ void QuillmereAudioProcessor::updateEnvelopeParameters() noexcept
         voice.ampEnvelope.setParameters ({ runtime.attack, runtime.decay, runtime.sustain, runtime.release });
         voice.filterEnvelope.setParameters ({ runtime.filterAttack, runtime.filterDecay, runtime.filterSustain, runtime.filterRelease });
 
-        // Interval and detune changes reach notes that are already sounding.
-        if (voice.active)
-            tuneVoice (voice);
+    }
+
+    // Interval and detune changes reach notes that are already sounding. Every
+    // sounding voice was tuned from the inputs last seen here or since (a new
+    // note, the wheel), so while they stand still the retune would give the
+    // same increments again.
+    if (pitchBendSemitones != tunedPitchBend || runtime.osc2Interval != tunedInterval
+        || runtime.osc2Detune != tunedDetune || sampleRate != tunedSampleRate)
+    {
+        tunedPitchBend = pitchBendSemitones;
+        tunedInterval = runtime.osc2Interval;
+        tunedDetune = runtime.osc2Detune;
+        tunedSampleRate = sampleRate;
+
+        for (auto& voice : voices)
+            if (voice.active)
+                tuneVoice (voice);
     }
 }
 

@@ -443,18 +443,34 @@ TEST_P (VoiceEnvelopeAgainstJuce, MovesAsJuceAdsrDoes)
 
     juce::ADSR expected;
     VoiceEnvelope envelope;
+    juce::ADSR::Parameters parameters;
     expected.setSampleRate (GetParam().sampleRate);
     envelope.setSampleRate (GetParam().sampleRate);
 
     for (int step = 0; step < 4000; ++step)
     {
-        switch (pick (60))
+        switch (pick (40))
         {
             case 0:
             {
-                const juce::ADSR::Parameters parameters { time(), time(), pick (4) == 0 ? 0.0f : uniform (0.0f, 1.0f), time() };
+                parameters = { time(), time(), pick (4) == 0 ? 0.0f : uniform (0.0f, 1.0f), time() };
                 expected.setParameters (parameters);
                 envelope.setParameters (parameters);
+                break;
+            }
+            case 4:
+            case 5:
+            case 6:
+                // The voices set the same parameters again every block.
+                expected.setParameters (parameters);
+                envelope.setParameters (parameters);
+                break;
+            case 7:
+            {
+                // A new sample rate takes effect at the next parameters.
+                const double rate = pick (2) == 0 ? GetParam().sampleRate : 2.0 * GetParam().sampleRate;
+                expected.setSampleRate (rate);
+                envelope.setSampleRate (rate);
                 break;
             }
             case 1: expected.noteOn(); envelope.noteOn(); break;
