@@ -1,7 +1,7 @@
 // Highway compiles this file once for each instruction set it targets (the
-// include of foreach_target.h brings it in again per target) and the first
-// call picks the widest one the processor has. The shipped build therefore
-// stays plain x86-64 and still uses AVX2 or AVX-512 where they exist.
+// include of foreach_target.h brings it in again per target) and the lanes
+// run the widest one the processor has. The shipped build therefore stays
+// plain x86-64 and still uses AVX2 or AVX-512 where they exist.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "sound/VoiceLanes.cpp"
 #include <hwy/foreach_target.h>  // must come before highway.h
@@ -280,29 +280,122 @@ float RenderSample (VoiceLanes& lanes, const VoiceLanes::Settings& settings, std
     return hn::GetLane (hn::SumOfLanes (f, sum));
 }
 
-std::int64_t Target()
-{
-    return HWY_TARGET;
-}
 } // namespace HWY_NAMESPACE
 } // namespace VoiceLaneKernel
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace VoiceLaneKernel
+#if HWY_ARCH_X86
+#include <cpuid.h>
+#endif
+
+#include <atomic>
+
+// The choice among the compiled instruction sets is made here rather than by
+// Highway's own dispatch, which lives in the shared libhwy: that library runs
+// RDTSCP in a static initialiser, so a plug-in linking it could not load
+// under valgrind. Highway is used from its headers alone.
+namespace
 {
-HWY_EXPORT (RenderSample);
-HWY_EXPORT (Target);
-} // namespace VoiceLaneKernel
+using RenderFunction = float (*) (VoiceLanes&, const VoiceLanes::Settings&, std::uint32_t&);
+using TargetFunction = std::int64_t (*)();
+
+struct LaneTarget
+{
+    std::int64_t bit;
+    RenderFunction render;
+};
+
+// Best first; the portable build the processor always runs comes last.
+constexpr LaneTarget laneTargets[] = {
+#if HWY_TARGETS & HWY_AVX3
+    { HWY_AVX3, &VoiceLaneKernel::N_AVX3::RenderSample },
+#endif
+#if HWY_TARGETS & HWY_AVX2
+    { HWY_AVX2, &VoiceLaneKernel::N_AVX2::RenderSample },
+#endif
+#if HWY_TARGETS & HWY_SSE4
+    { HWY_SSE4, &VoiceLaneKernel::N_SSE4::RenderSample },
+#endif
+    { HWY_STATIC_TARGET, &VoiceLaneKernel::HWY_NAMESPACE::RenderSample },
+};
+
+constexpr int numLaneTargets = static_cast<int> (sizeof (laneTargets) / sizeof (laneTargets[0]));
+
+// The instruction sets this processor and its operating system support, as
+// Highway's bits, with the features each target's code is compiled for.
+std::int64_t supportedTargets() noexcept
+{
+    std::int64_t targets = HWY_STATIC_TARGET;
+#if HWY_ARCH_X86
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid (1, &a, &b, &c, &d) == 0)
+        return targets;
+
+    const bool sse4 = (c & bit_SSSE3) != 0 && (c & bit_SSE4_1) != 0 && (c & bit_SSE4_2) != 0
+                      && (c & bit_PCLMUL) != 0 && (c & bit_AES) != 0;
+    const bool avx = (c & bit_AVX) != 0 && (c & bit_FMA) != 0 && (c & bit_F16C) != 0;
+    const bool osxsave = (c & bit_OSXSAVE) != 0;
+
+    unsigned a7 = 0, b7 = 0, c7 = 0, d7 = 0;
+    __get_cpuid_count (7, 0, &a7, &b7, &c7, &d7);
+    const bool avx2 = (b7 & bit_AVX2) != 0 && (b7 & bit_BMI) != 0 && (b7 & bit_BMI2) != 0;
+    const bool avx512 = (b7 & bit_AVX512F) != 0 && (b7 & bit_AVX512VL) != 0 && (b7 & bit_AVX512DQ) != 0
+                        && (b7 & bit_AVX512BW) != 0;
+
+    // The operating system must save the wider registers too.
+    unsigned xcr0 = 0, xcr0High = 0;
+    if (osxsave)
+        __asm__ ("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+
+    const bool osSavesAvx = (xcr0 & 0x6u) == 0x6u;
+    const bool osSavesAvx512 = (xcr0 & 0xe6u) == 0xe6u;
+
+    if (sse4)
+        targets |= HWY_SSE4;
+    if (sse4 && avx && avx2 && osSavesAvx)
+        targets |= HWY_AVX2;
+    if (sse4 && avx && avx2 && avx512 && osSavesAvx512)
+        targets |= HWY_AVX3;
+#endif
+    return targets;
+}
+
+int bestTargetIndex() noexcept
+{
+    static const std::int64_t supported = supportedTargets();
+
+    for (int i = 0; i < numLaneTargets; ++i)
+        if ((laneTargets[i].bit & supported) != 0)
+            return i;
+
+    return numLaneTargets - 1;
+}
+
+std::atomic<int> chosenTargetIndex { -1 };
+
+const LaneTarget& chosenTarget() noexcept
+{
+    int index = chosenTargetIndex.load (std::memory_order_relaxed);
+
+    if (index < 0)
+    {
+        index = bestTargetIndex();
+        chosenTargetIndex.store (index, std::memory_order_relaxed);
+    }
+
+    return laneTargets[index];
+}
+} // namespace
 
 VoiceLanes::VoiceLanes() noexcept
 {
     for (int i = 0; i < capacity; ++i)
         clearLane (i);
 
-    // The first dispatched call detects the processor; done here, on the
-    // thread that builds the processor, it never lands on the audio thread.
-    targetName();
+    // Detects the processor here, on the thread that builds the processor,
+    // so that it never happens on the audio thread.
+    chosenTarget();
 }
 
 void VoiceLanes::clearLane (int i) noexcept
@@ -339,16 +432,43 @@ float VoiceLanes::renderSample (const Settings& settings, std::uint32_t& endedMa
     if (liveMask == 0)
         return 0.0f;
 
-    return HWY_DYNAMIC_DISPATCH (VoiceLaneKernel::RenderSample) (*this, settings, endedMask);
+    return chosenTarget().render (*this, settings, endedMask);
 }
 
 const char* VoiceLanes::targetName() noexcept
 {
-    return hwy::TargetName (HWY_DYNAMIC_DISPATCH (VoiceLaneKernel::Target)());
+    return hwy::TargetName (chosenTarget().bit);
 }
 
-std::int64_t VoiceLanes::compiledTargets() noexcept
+std::int64_t VoiceLanes::availableTargets() noexcept
 {
-    return HWY_TARGETS;
+    const auto supported = supportedTargets();
+    std::int64_t available = 0;
+
+    for (const auto& target : laneTargets)
+        if ((target.bit & supported) != 0)
+            available |= target.bit;
+
+    return available;
+}
+
+bool VoiceLanes::chooseTarget (std::int64_t target) noexcept
+{
+    if (target == 0)
+    {
+        chosenTargetIndex.store (bestTargetIndex(), std::memory_order_relaxed);
+        return true;
+    }
+
+    for (int i = 0; i < numLaneTargets; ++i)
+    {
+        if (laneTargets[i].bit == target && (target & availableTargets()) != 0)
+        {
+            chosenTargetIndex.store (i, std::memory_order_relaxed);
+            return true;
+        }
+    }
+
+    return false;
 }
 #endif // HWY_ONCE

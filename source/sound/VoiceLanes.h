@@ -93,6 +93,8 @@ struct VoiceLanes
     // The instruction set the vector code runs on here, for benchmarks and logs.
     static const char* targetName() noexcept;
 
-    // Highway's bits of every instruction set the vector code is compiled for.
-    static std::int64_t compiledTargets() noexcept;
+    // Highway's bits of the instruction sets compiled in that this processor
+    // runs, and a choice among them (0: the best) for tests that try each.
+    static std::int64_t availableTargets() noexcept;
+    static bool chooseTarget (std::int64_t target) noexcept;
 };

@@ -242,7 +242,7 @@ std::string voiceStates (const QuillmereAudioProcessor& processor)
 std::vector<std::int64_t> laneTargets()
 {
     std::vector<std::int64_t> targets;
-    const std::int64_t available = VoiceLanes::compiledTargets() & hwy::SupportedTargets();
+    const std::int64_t available = VoiceLanes::availableTargets();
     for (std::int64_t bit = 1; bit != 0 && bit <= available; bit <<= 1)
         if ((available & bit) != 0)
             targets.push_back (bit);
@@ -252,8 +252,8 @@ std::vector<std::int64_t> laneTargets()
 // Restores the processor's own choice of instruction set however a test ends.
 struct ScopedLaneTarget
 {
-    explicit ScopedLaneTarget (std::int64_t target) { hwy::SetSupportedTargetsForTest (target); }
-    ~ScopedLaneTarget() { hwy::SetSupportedTargetsForTest (0); }
+    explicit ScopedLaneTarget (std::int64_t target) { EXPECT_TRUE (VoiceLanes::chooseTarget (target)); }
+    ~ScopedLaneTarget() { VoiceLanes::chooseTarget (0); }
 };
 
 class VoiceLanesAgainstScalar : public ::testing::TestWithParam<LaneCase> {};
