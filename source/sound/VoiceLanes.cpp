@@ -298,7 +298,6 @@ HWY_AFTER_NAMESPACE();
 namespace
 {
 using RenderFunction = float (*) (VoiceLanes&, const VoiceLanes::Settings&, std::uint32_t&);
-using TargetFunction = std::int64_t (*)();
 
 struct LaneTarget
 {
