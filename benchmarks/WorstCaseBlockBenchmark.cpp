@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <ctime>
+#include <vector>
 
 // The heaviest load the parameters allow: 24 voices through the 24 dB filter
 // with its cutoff swept, delay and reverb on, Chaos "Rossler Z" at 64 steps and
 // 64 iterations stepping at 1/32 at 400 bpm, in blocks of 32 samples so that
 // the display recomputation runs as often as it can. Reported per block, with
-// the worst block and the real-time factor as counters.
+// the median, 99th and 99.9th percentile and worst block as shares of the
+// block's duration and the real-time factor as counters.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -69,10 +71,12 @@ static void worstCaseBlock (benchmark::State& state)
     midi.clear();
 
     auto* cutoff = processor.valueTreeState.getParameter ("filterCutoff");
-    const double blockSeconds = blockSize / sampleRate;
+    const double blockDuration = blockSize / sampleRate;
     double worstSeconds = 0.0, worstAfterFirstSecond = 0.0, totalSeconds = 0.0;
     std::int64_t blocksOverTenPercent = 0;
     std::int64_t block = 0;
+    std::vector<double> blockSeconds;
+    blockSeconds.reserve (static_cast<size_t> (state.max_iterations));
 
     for (auto _ : state)
     {
@@ -88,16 +92,28 @@ static void worstCaseBlock (benchmark::State& state)
         worstSeconds = std::max (worstSeconds, elapsed);
         if (block >= 1500)
             worstAfterFirstSecond = std::max (worstAfterFirstSecond, elapsed);
-        if (elapsed > 0.1 * blockSeconds)
+        if (elapsed > 0.1 * blockDuration)
             ++blocksOverTenPercent;
         totalSeconds += elapsed;
+        blockSeconds.push_back (elapsed);
         ++block;
     }
 
+    const auto shareAt = [&] (double quantile)
+    {
+        auto nth = blockSeconds.begin() + static_cast<std::ptrdiff_t> (quantile * static_cast<double> (blockSeconds.size() - 1));
+        std::nth_element (blockSeconds.begin(), nth, blockSeconds.end());
+        return *nth / blockDuration;
+    };
+
+    state.counters["median_share"] = shareAt (0.5);
+    state.counters["p99_share"] = shareAt (0.99);
+    state.counters["p999_share"] = shareAt (0.999);
+
     state.counters["blocks_over_10pct"] = static_cast<double> (blocksOverTenPercent);
-    state.counters["worst_block_share"] = worstSeconds / blockSeconds;
-    state.counters["worst_share_after_1s"] = worstAfterFirstSecond / blockSeconds;
-    state.counters["realtime_factor"] = blockSeconds * static_cast<double> (block) / totalSeconds;
+    state.counters["worst_block_share"] = worstSeconds / blockDuration;
+    state.counters["worst_share_after_1s"] = worstAfterFirstSecond / blockDuration;
+    state.counters["realtime_factor"] = blockDuration * static_cast<double> (block) / totalSeconds;
 }
 
 BENCHMARK (worstCaseBlock)->Iterations (300000);

@@ -71,6 +71,8 @@ juce_add_binary_data(QuillmereFactoryPresetData
     NAMESPACE QuillmereFactoryPresets
     SOURCES ${quillmere_factory_presets})
 
+include(QuillmereSimd)
+
 # The sources, JUCE modules and settings every plug-in's shared code takes.
 function(quillmere_add_plugin_code plugin)
     target_sources(${plugin} PRIVATE ${QUILLMERE_PLUGIN_SOURCES})

@@ -14,6 +14,8 @@
 #include "math/MathEngine.h"
 #include "presets/CurrentPreset.h"
 #include "sound/NoteOutput.h"
+#include "sound/VoiceEnvelope.h"
+#include "sound/VoiceLanes.h"
 
 // The instrument. Its members are defined across the source folders by
 // subsystem: core (parameters, lifecycle, state, runtime snapshot), math (the
@@ -69,8 +71,8 @@ public:
 
         double phase1 = 0.0, phase2 = 0.0;          // radians, 0 ... 2 pi
         double increment1 = 0.0, increment2 = 0.0;  // radians per sample
-        juce::ADSR ampEnvelope;
-        juce::ADSR filterEnvelope;
+        VoiceEnvelope ampEnvelope;
+        VoiceEnvelope filterEnvelope;
         FilterStage filterStage1, filterStage2;
 
         // The key-tracking and envelope offset last turned into a cutoff
@@ -192,6 +194,11 @@ public:
     // Resets every voice's filter stages when the filter is switched, or its mode or slope changes.
     void detectFilterChanges() noexcept;
     void updateCutoffTarget() noexcept;
+    // The block loop renders the voices as vector lanes (VoiceLanes.h): begin
+    // once per block, one call per sample, end before the block returns.
+    void beginVoiceLanes() noexcept;
+    float renderVoiceLanes() noexcept;
+    void endVoiceLanes() noexcept;
 
     //==============================================================================
     // Delay, reverb and output
@@ -251,6 +258,19 @@ public:
     float cachedDriveCurve = std::numeric_limits<float>::quiet_NaN();  // and tanh of it, which
     float cachedDriveNormaliser = 1.0f;                                // changes only with the drive
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> polyphonyGainSmoother { 0.0f };
+
+    // While a block renders, the lanes hold the per-sample state of the
+    // sounding voices; a voice's record is brought up to date before anything
+    // reads or changes it.
+    VoiceLanes voiceLanes;
+    VoiceLanes::Settings voiceLaneSettings;
+    bool voiceLanesNeedLoading = false;
+
+    // The pitch inputs the sounding voices were last retuned from, all at once.
+    float tunedPitchBend = std::numeric_limits<float>::quiet_NaN();
+    int tunedInterval = -1;
+    float tunedDetune = std::numeric_limits<float>::quiet_NaN();
+    double tunedSampleRate = 0.0;
 
     juce::AudioBuffer<float> delayBuffer;
     int delayWritePosition = 0;
@@ -330,6 +350,11 @@ private:
     std::array<std::atomic<float>*, numRuntimeFields> runtimeParameterSources {};
 
     void clearNoteStates() noexcept;
+    int voiceIndexOf (const Voice&) const noexcept;
+    void loadVoiceLane (int index) noexcept;
+    void storeVoiceLane (int index) noexcept;
+    void takeVoiceFromLanes (const Voice&) noexcept;
+    void takeAllVoicesFromLanes() noexcept;
     void clearLiveStep() noexcept;
     void invalidateMathDisplay() noexcept;
     std::uint64_t computeMathDisplaySignature (int root, int stepCount) const noexcept;

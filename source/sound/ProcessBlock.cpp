@@ -74,6 +74,7 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     auto event = midiMessages.cbegin();
     const auto lastEvent = midiMessages.cend();
+    beginVoiceLanes();
 
     // Every event of the buffer is handled, since a lost note-off leaves its
     // voice sounding: one placed at or beyond the block's end (some hosts put
@@ -97,10 +98,7 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         smoothedCutoff = cutoffSmoother.getNextValue();
         updatePolyphonyGain();
 
-        float mix = 0.0f;
-        for (auto& voice : voices)
-            mix += renderVoiceSample (voice);
-
+        const float mix = renderVoiceLanes();
         const float sample = mix * polyphonyGainSmoother.getNextValue();
 
         if (left != nullptr)
@@ -112,6 +110,8 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     // A block without samples still carries its events.
     for (; event != lastEvent; ++event)
         handleMidiEvent ((*event).data, (*event).numBytes);
+
+    endVoiceLanes();
 
     noteOutputPosition = 0;
     noteOutput.endBlock();

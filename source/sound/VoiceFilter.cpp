@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "sound/VoiceConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,32 +9,12 @@
 // smoothed cutoff, the voice's filter envelope and its key. Single precision
 // throughout, as the stages' states are floats.
 
+using namespace VoiceConstants;
+
 namespace
 {
-constexpr float keyTrackingCentreNote = 60.0f;
-
-constexpr float minimumCutoff = 8.0f;
-constexpr double maximumCutoffRatio = 0.475;   // of the sample rate, safely below Nyquist for tan
 constexpr float minimumCutoffTarget = 20.0f;
 constexpr float maximumCutoffTarget = 20000.0f;
-
-constexpr float dampingAtZeroResonance = 2.0f;
-constexpr float dampingPerResonance = 1.84f;   // resonance 1 leaves a damping of 0.16, a Q of 6.25
-
-// The second of two cascaded stages resonates less, so "24 dB" does not
-// square the peak into a whistle.
-constexpr float secondStageResonanceFactor = 0.42f;
-
-constexpr float driveFullScaleDecibels = 12.0f;
-constexpr float driveCurveFactor = 7.0f;
-
-// Recomputing coefficients costs a tangent and a division; changes below
-// these are inaudible.
-constexpr float cutoffRelativeTolerance = 0.001f;
-constexpr float cutoffAbsoluteTolerance = 0.25f;
-constexpr float resonanceTolerance = 0.001f;
-
-enum FilterMode { lowPass = 0, bandPass, highPass, notch };
 } // namespace
 
 //==============================================================================
@@ -126,6 +107,8 @@ void QuillmereAudioProcessor::resetFilterStage (FilterStage& stage) noexcept
 //==============================================================================
 void QuillmereAudioProcessor::detectFilterChanges() noexcept
 {
+    takeAllVoicesFromLanes();
+
     // States built up for one topology would ring or jump in another, so
     // every voice's filter starts clean; the envelopes carry on.
     if (runtime.filterEnabled != lastFilterEnabled

@@ -1,10 +1,12 @@
 #include "core/PluginProcessor.h"
 #include "sound/OscillatorIntervals.h"
+#include "sound/VoiceConstants.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 // The 24 voices: two sine oscillators each, a linear amplitude envelope, the
 // note's velocity and, when the filter is on, the drive and filter of
@@ -13,10 +15,6 @@
 
 namespace
 {
-// Leaves headroom for a handful of loud voices before the polyphony gain and
-// the output stage take over.
-constexpr float voiceOutputScale = 0.34f;
-
 constexpr double referenceFrequency = 440.0;
 constexpr double referenceNote = 69.0;
 
@@ -61,6 +59,8 @@ void advancePhase (double& phase, double increment) noexcept
 //==============================================================================
 void QuillmereAudioProcessor::tuneVoice (Voice& voice) noexcept
 {
+    takeVoiceFromLanes (voice);
+
     const double pitch1 = static_cast<double> (voice.note) + static_cast<double> (pitchBendSemitones);
     const double pitch2 = pitch1 + static_cast<double> (oscillator2Offset (runtime.osc2Interval))
                           + static_cast<double> (runtime.osc2Detune) / 100.0;
@@ -76,17 +76,33 @@ void QuillmereAudioProcessor::tuneVoice (Voice& voice) noexcept
 
 void QuillmereAudioProcessor::updateEnvelopeParameters() noexcept
 {
+    takeAllVoicesFromLanes();
+
     for (auto& voice : voices)
     {
-        // juce::ADSR recomputes its rates here and may move a running envelope
+        // The envelope recomputes its rates here, as juce::ADSR does, and may move a running envelope
         // on: a releasing voice continues with sustain / release as its rate,
         // so with sustain 0 it falls silent at once.
         voice.ampEnvelope.setParameters ({ runtime.attack, runtime.decay, runtime.sustain, runtime.release });
         voice.filterEnvelope.setParameters ({ runtime.filterAttack, runtime.filterDecay, runtime.filterSustain, runtime.filterRelease });
 
-        // Interval and detune changes reach notes that are already sounding.
-        if (voice.active)
-            tuneVoice (voice);
+    }
+
+    // Interval and detune changes reach notes that are already sounding. Every
+    // sounding voice was tuned from the inputs last seen here or since (a new
+    // note, the wheel), so while they stand still the retune would give the
+    // same increments again.
+    if (pitchBendSemitones != tunedPitchBend || runtime.osc2Interval != tunedInterval
+        || runtime.osc2Detune != tunedDetune || sampleRate != tunedSampleRate)
+    {
+        tunedPitchBend = pitchBendSemitones;
+        tunedInterval = runtime.osc2Interval;
+        tunedDetune = runtime.osc2Detune;
+        tunedSampleRate = sampleRate;
+
+        for (auto& voice : voices)
+            if (voice.active)
+                tuneVoice (voice);
     }
 }
 
@@ -118,6 +134,7 @@ int QuillmereAudioProcessor::startVoice (int note, float velocity, bool fromSequ
     }
 
     auto& voice = voices[static_cast<std::size_t> (index)];
+    takeVoiceFromLanes (voice);
 
     // A stolen voice is taken over without a release: it starts from silence
     // like a free one.
@@ -191,7 +208,7 @@ float QuillmereAudioProcessor::renderVoiceSample (Voice& voice) noexcept
 
     voice.level = juce::jlimit (0.0f, 1.0f, gain);
 
-    const auto output = static_cast<float> (static_cast<double> (gain) * static_cast<double> (voiceOutputScale) * mix);
+    const auto output = static_cast<float> (static_cast<double> (gain) * static_cast<double> (VoiceConstants::outputScale) * mix);
 
     if (! runtime.filterEnabled)
         return output;
@@ -204,6 +221,8 @@ void QuillmereAudioProcessor::releaseVoice (Voice& voice) noexcept
     // An idle record has nothing to release and must keep its idle values.
     if (! voice.active)
         return;
+
+    takeVoiceFromLanes (voice);
 
     // A repeated note-off must not restart the release clock of the editor's
     // envelope view.
@@ -219,6 +238,8 @@ void QuillmereAudioProcessor::releaseVoice (Voice& voice) noexcept
 
 void QuillmereAudioProcessor::hardResetVoice (Voice& voice) noexcept
 {
+    takeVoiceFromLanes (voice);
+
     voice.active = false;
     voice.fromSequencer = false;
     voice.note = -1;
@@ -238,4 +259,210 @@ void QuillmereAudioProcessor::hardResetVoice (Voice& voice) noexcept
 
     resetFilterStage (voice.filterStage1);
     resetFilterStage (voice.filterStage2);
+}
+
+//==============================================================================
+// The voice lanes. Loading copies a sounding voice's per-sample state into its
+// lane; storing copies it back. Every function above that reads or changes a
+// voice first takes it back from the lanes, and the next sample loads again
+// whatever is sounding, so the lanes never run on a stale copy and the records
+// are whole again at the end of every block.
+
+int QuillmereAudioProcessor::voiceIndexOf (const Voice& voice) const noexcept
+{
+    const auto address = reinterpret_cast<std::uintptr_t> (&voice);
+    const auto first = reinterpret_cast<std::uintptr_t> (voices.data());
+
+    if (address < first || address >= first + sizeof (voices))
+        return -1;  // a record outside the processor, as the tests build
+
+    return static_cast<int> ((address - first) / sizeof (Voice));
+}
+
+void QuillmereAudioProcessor::takeVoiceFromLanes (const Voice& voice) noexcept
+{
+    const int index = voiceIndexOf (voice);
+
+    if (index < 0)
+        return;
+
+    // Whatever the caller does next (start, release, retune) the voice is
+    // loaded afresh before the next sample, live before or not.
+    voiceLanesNeedLoading = true;
+
+    if ((voiceLanes.liveMask & (1u << index)) == 0)
+        return;
+
+    storeVoiceLane (index);
+    voiceLanes.clearLane (index);
+}
+
+void QuillmereAudioProcessor::takeAllVoicesFromLanes() noexcept
+{
+    for (int i = 0; i < numVoices; ++i)
+        takeVoiceFromLanes (voices[static_cast<std::size_t> (i)]);
+}
+
+void QuillmereAudioProcessor::loadVoiceLane (int i) noexcept
+{
+    const auto& voice = voices[static_cast<std::size_t> (i)];
+    auto& lanes = voiceLanes;
+
+    lanes.phase1[i] = voice.phase1;
+    lanes.phase2[i] = voice.phase2;
+    lanes.increment1[i] = voice.increment1;
+    lanes.increment2[i] = voice.increment2;
+    lanes.secondsSinceStart[i] = voice.secondsSinceStart;
+    lanes.secondsSinceRelease[i] = voice.secondsSinceRelease;
+    lanes.releaseClockStep[i] = voice.released ? voiceLaneSettings.secondsPerSample : 0.0;
+    lanes.live[i] = 1.0f;
+    lanes.velocityGain[i] = 1.0f + (voice.velocity - 1.0f) * runtime.velocityResponse;
+    lanes.keyOffset[i] = static_cast<float> (voice.note) - VoiceConstants::keyTrackingCentreNote;
+    lanes.level[i] = voice.level;
+    lanes.cachedCutoffSemitones[i] = voice.cachedCutoffSemitones;
+    lanes.cachedCutoffFactor[i] = voice.cachedCutoffFactor;
+
+    const auto loadEnvelope = [i] (VoiceLanes::EnvelopeLanes& lane, const VoiceEnvelope& envelope)
+    {
+        lane.stage[i] = static_cast<float> (envelope.stage);
+        lane.level[i] = envelope.level;
+        lane.attackRate[i] = envelope.attackRate;
+        lane.decayRate[i] = envelope.decayRate;
+        lane.releaseRate[i] = envelope.releaseRate;
+        lane.sustain[i] = envelope.getParameters().sustain;
+    };
+
+    loadEnvelope (lanes.ampEnvelope, voice.ampEnvelope);
+    loadEnvelope (lanes.filterEnvelope, voice.filterEnvelope);
+
+    const auto loadStage = [i, this] (VoiceLanes::StageLanes& lane, const FilterStage& stage)
+    {
+        lane.ic1[i] = stage.ic1;
+        lane.ic2[i] = stage.ic2;
+        lane.a1[i] = stage.a1;
+        lane.a2[i] = stage.a2;
+        lane.a3[i] = stage.a3;
+        lane.k[i] = stage.k;
+        lane.cachedCutoff[i] = stage.cachedCutoff;
+        lane.cachedResonance[i] = stage.cachedResonance;
+        lane.stale[i] = stage.cachedSampleRate != sampleRate ? 1.0f : 0.0f;
+    };
+
+    loadStage (lanes.stage1, voice.filterStage1);
+    loadStage (lanes.stage2, voice.filterStage2);
+
+    lanes.liveMask |= 1u << i;
+}
+
+void QuillmereAudioProcessor::storeVoiceLane (int i) noexcept
+{
+    auto& voice = voices[static_cast<std::size_t> (i)];
+    const auto& lanes = voiceLanes;
+
+    voice.phase1 = lanes.phase1[i];
+    voice.phase2 = lanes.phase2[i];
+    voice.secondsSinceStart = lanes.secondsSinceStart[i];
+    voice.secondsSinceRelease = lanes.secondsSinceRelease[i];
+    voice.level = lanes.level[i];
+    voice.cachedCutoffSemitones = lanes.cachedCutoffSemitones[i];
+    voice.cachedCutoffFactor = lanes.cachedCutoffFactor[i];
+
+    // Rates and parameters never change in a lane; only where the envelope is.
+    const auto storeEnvelope = [i] (const VoiceLanes::EnvelopeLanes& lane, VoiceEnvelope& envelope)
+    {
+        envelope.stage = static_cast<VoiceEnvelope::Stage> (static_cast<int> (lane.stage[i]));
+        envelope.level = lane.level[i];
+    };
+
+    storeEnvelope (lanes.ampEnvelope, voice.ampEnvelope);
+    storeEnvelope (lanes.filterEnvelope, voice.filterEnvelope);
+
+    const auto storeStage = [i, this] (const VoiceLanes::StageLanes& lane, FilterStage& stage)
+    {
+        stage.ic1 = lane.ic1[i];
+        stage.ic2 = lane.ic2[i];
+        stage.a1 = lane.a1[i];
+        stage.a2 = lane.a2[i];
+        stage.a3 = lane.a3[i];
+        stage.k = lane.k[i];
+        stage.cachedCutoff = lane.cachedCutoff[i];
+        stage.cachedResonance = lane.cachedResonance[i];
+
+        if (lane.stale[i] == 0.0f)
+            stage.cachedSampleRate = sampleRate;
+    };
+
+    storeStage (lanes.stage1, voice.filterStage1);
+    storeStage (lanes.stage2, voice.filterStage2);
+}
+
+void QuillmereAudioProcessor::beginVoiceLanes() noexcept
+{
+    using namespace VoiceConstants;
+    auto& settings = voiceLaneSettings;
+
+    settings.secondsPerSample = 1.0 / std::max (sampleRate, 1.0);
+    settings.osc2Enabled = runtime.osc2Enabled;
+    settings.balance = static_cast<double> (runtime.oscBalance);
+    settings.filterEnabled = runtime.filterEnabled;
+    settings.slope24 = runtime.filterSlope;
+    settings.filterMode = runtime.filterMode;
+
+    // As applyVoiceFilter: the normaliser is refreshed only when the drive moves.
+    settings.drive = juce::jlimit (0.0f, 1.0f, runtime.filterDrive / driveFullScaleDecibels);
+    if (settings.drive > 0.0f)
+    {
+        const float curve = driveCurveFactor * settings.drive + 1.0f;
+        if (curve != cachedDriveCurve)
+        {
+            cachedDriveCurve = curve;
+            cachedDriveNormaliser = std::tanh (curve);
+        }
+        settings.driveCurve = curve;
+        settings.driveNormaliser = cachedDriveNormaliser;
+    }
+
+    settings.keyTrack = runtime.filterKeyTrack;
+    settings.envelopeAmount = runtime.filterEnvAmount;
+
+    // As processFilterStage: a resonance that is not a number counts as 0.
+    const auto limitResonance = [] (float resonance) { return ! (resonance >= 0.0f) ? 0.0f : std::min (resonance, 1.0f); };
+    settings.resonance1 = limitResonance (runtime.filterResonance);
+    settings.resonance2 = limitResonance (secondStageResonanceFactor * runtime.filterResonance);
+    settings.maximumCutoff = static_cast<float> (maximumCutoffRatio * sampleRate);
+    settings.pi = juce::MathConstants<float>::pi;
+    settings.sampleRate = static_cast<float> (sampleRate);
+
+    voiceLanesNeedLoading = true;
+}
+
+float QuillmereAudioProcessor::renderVoiceLanes() noexcept
+{
+    if (voiceLanesNeedLoading)
+    {
+        for (int i = 0; i < numVoices; ++i)
+            if (voices[static_cast<std::size_t> (i)].active && (voiceLanes.liveMask & (1u << i)) == 0)
+                loadVoiceLane (i);
+
+        voiceLanesNeedLoading = false;
+    }
+
+    voiceLaneSettings.smoothedCutoff = smoothedCutoff;
+
+    std::uint32_t ended = 0;
+    const float mix = voiceLanes.renderSample (voiceLaneSettings, ended);
+
+    // A voice whose amplitude envelope has run out is freed as the scalar
+    // voice frees itself: at once, contributing nothing to this sample.
+    for (int i = 0; ended != 0; ++i, ended >>= 1)
+        if ((ended & 1u) != 0)
+            hardResetVoice (voices[static_cast<std::size_t> (i)]);
+
+    return mix;
+}
+
+void QuillmereAudioProcessor::endVoiceLanes() noexcept
+{
+    takeAllVoicesFromLanes();
+    voiceLanesNeedLoading = false;
 }

@@ -392,8 +392,8 @@ TEST_F (FilterChanges, SwitchingTypeResetsEveryVoiceStageButNotTheEnvelopes)
         auto& first = processor.voices[0];
         ASSERT_NE (first.filterStage1.ic1, 0.0f);
         ASSERT_NE (first.filterStage2.ic2, 0.0f);
-        juce::ADSR ampCopy = first.ampEnvelope;
-        juce::ADSR filterCopy = first.filterEnvelope;
+        VoiceEnvelope ampCopy = first.ampEnvelope;
+        VoiceEnvelope filterCopy = first.filterEnvelope;
         const Stage stage1Before = first.filterStage1;
         const double phaseBefore = first.phase1;
 
