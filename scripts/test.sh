@@ -11,8 +11,7 @@ start=$(date +%s)
 configure_and_build -DQUILLMERE_FORMATS="VST3;LV2;Standalone" -DQUILLMERE_BUILD_TESTS=ON -DQUILLMERE_WARNINGS_AS_ERRORS=ON
 echo "Build took $(( $(date +%s) - start )) s"
 
-# The JACK test is left out while its server hang is open (tests/jack/CMakeLists.txt).
-ctest --test-dir build --output-on-failure -j "$(nproc)" -LE jack-hang
+ctest --test-dir build --output-on-failure -j "$(nproc)"
 
 # The Debian package from the same build (about a minute): lintian, and the
 # plug-ins, tool, menu entry and manual pages unpacked into a scratch root.

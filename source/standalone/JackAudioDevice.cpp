@@ -179,6 +179,14 @@ juce::String JackAudioDevice::open (const juce::BigInteger& inputChannels,
     if (! serverIsAvailable())
         return lastError = "The JACK server is not running";
 
+    // Activated before its ports exist: JACK refuses connections to the
+    // ports of an inactive client, and a patchbay or session manager connects
+    // a port as soon as it appears, so no port of ours may be seen before the
+    // client runs. Until the ports are published, its cycles skip them.
+    if (jack.activate (client) != 0)
+        return lastError = "Cannot activate the JACK client";
+
+    active = true;
     lastError = registerPorts (outputs, outputChannels, "out_", JackPortIsOutput);
 
     if (lastError.isEmpty())
@@ -192,16 +200,13 @@ juce::String JackAudioDevice::open (const juce::BigInteger& inputChannels,
             lastError = "Cannot register the JACK MIDI input";
     }
 
-    if (lastError.isEmpty() && jack.activate (client) != 0)
-        lastError = "Cannot activate the JACK client";
-
     if (lastError.isNotEmpty())
     {
         close();
         return lastError;
     }
 
-    active = true;
+    portsPublished.store (true, std::memory_order_release);
     connectPorts();
     return {};
 }
@@ -224,7 +229,11 @@ void JackAudioDevice::connectPorts()
 void JackAudioDevice::close()
 {
     stop();
+    portsPublished.store (false, std::memory_order_release);
 
+    // Deactivated before its ports go, for the same reason as it is
+    // activated before they come: the process thread is out of the client's
+    // cycle once jack_deactivate returns.
     if (active && serverIsAvailable())
         jack.deactivate (client);
 
@@ -361,6 +370,9 @@ void JackAudioDevice::shutdownCallback (jack_status_t, const char*, void* device
 
 void JackAudioDevice::process (jack_nframes_t frames)
 {
+    if (! portsPublished.load (std::memory_order_acquire))
+        return;
+
     for (size_t i = 0; i < outputs.ports.size(); ++i)
         outputs.buffers[i] = static_cast<float*> (jack.portGetBuffer (outputs.ports[i], frames));
 

@@ -94,6 +94,11 @@ private:
     // old one before telling it that it has stopped.
     std::atomic<juce::AudioIODeviceCallback*> callback { nullptr };
     std::atomic<int> cyclesInCallback { 0 };
+
+    // The client is active while open () registers its ports and close ()
+    // removes them; the process thread touches the port sets only while
+    // this is set, after the registrations it publishes.
+    std::atomic<bool> portsPublished { false };
     std::atomic<bool> serverGone { false };
     std::atomic<int> xruns { 0 };
 

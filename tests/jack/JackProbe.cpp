@@ -18,10 +18,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,10 +93,30 @@ int process (jack_nframes_t frames, void* argument)
     return 0;
 }
 
+// Every way out of the program closes the client. One that exits while it
+// is active leaves a synchronous server waiting for its cycle, ten times the
+// server's timeout, and every other client with it: a probe that fails must
+// fail alone, not freeze the server under the program it tests.
+struct ClientCloser
+{
+    void operator() (jack_client_t* client) const { jack_client_close (client); }
+};
+
+using ClientHandle = std::unique_ptr<jack_client_t, ClientCloser>;
+
 int countXrun (void* argument)
 {
     static_cast<Probe*> (argument)->xruns.fetch_add (1);
     return 0;
+}
+
+// SIGTERM or SIGINT ends whatever the probe is waiting for, so that it leaves
+// through the same door as a failure: its client closed.
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop (int)
+{
+    stopRequested = 1;
 }
 
 bool waitFor (double seconds, const std::function<bool()>& condition)
@@ -102,7 +124,7 @@ bool waitFor (double seconds, const std::function<bool()>& condition)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
     while (! condition())
     {
-        if (std::chrono::steady_clock::now() > deadline)
+        if (stopRequested != 0 || std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
     }
@@ -111,7 +133,7 @@ bool waitFor (double seconds, const std::function<bool()>& condition)
 
 int fail (const std::string& message)
 {
-    std::fprintf (stderr, "quillmere-jack-probe: %s\n", message.c_str());
+    std::fprintf (stderr, "quillmere-jack-probe: %s%s\n", message.c_str(), stopRequested != 0 ? " (stopped by a signal)" : "");
     return 1;
 }
 
@@ -148,11 +170,16 @@ int main (int argc, char** argv)
         return fail ("usage: --target CLIENT --output FILE.raw [--name NAME] [--before S] [--hold S] [--after S] "
                      "[--note N] [--velocity V] [--connect-audio] [--timeout S]");
 
+    std::signal (SIGTERM, requestStop);
+    std::signal (SIGINT, requestStop);
+
     Probe probe;
     jack_status_t status {};
-    probe.client = jack_client_open (options.name.c_str(), static_cast<jack_options_t> (JackNoStartServer | JackUseExactName), &status);
-    if (probe.client == nullptr)
+    ClientHandle client (jack_client_open (options.name.c_str(), static_cast<jack_options_t> (JackNoStartServer | JackUseExactName), &status));
+    if (client == nullptr)
         return fail ("cannot open a client on the JACK server (status " + std::to_string (status) + ")");
+
+    probe.client = client.get();
 
     const auto rate = jack_get_sample_rate (probe.client);
     probe.note = static_cast<unsigned char> (options.note);
@@ -209,7 +236,8 @@ int main (int argc, char** argv)
 
     jack_deactivate (probe.client);
     const auto period = jack_get_buffer_size (probe.client);
-    jack_client_close (probe.client);
+    client.reset();
+    probe.client = nullptr;
 
     if (auto* file = std::fopen (options.output.c_str(), "wb"))
     {

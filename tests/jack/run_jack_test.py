@@ -53,9 +53,9 @@ for tool in ("jackd", "Xvfb"):
 
 
 def jack_ports(environment):
-    # jack_lsp can hang while a client is still opening on a loaded machine:
+    # A server that stops answering must fail the wait, not hang the script:
     # an attempt that takes too long counts as "not yet", and the caller's
-    # wait_for asks again until its own deadline.
+    # wait_for decides at its own deadline.
     try:
         result = subprocess.run(["jack_lsp", "-t"], env=environment, capture_output=True, text=True, timeout=20)
     except subprocess.TimeoutExpired:
@@ -167,9 +167,14 @@ def run_once(label, arguments, processes, environment, work, reference):
                             env=environment, stdout=subprocess.PIPE, stderr=probe_log, text=True)
     check(json.loads(probe.stdout.readline() or "{}").get("ready"), "the probe did not start")
 
+    # Killed while its JACK client is active, the standalone would leave the
+    # synchronous server waiting for its cycle (ten times the server's
+    # timeout), and jackd would have to be killed in turn, keeping its slot
+    # in JACK's registry of servers for good. SIGINT is the signal JUCE quits
+    # on, closing the client first.
     app_log = open(os.path.join(work, "%s-standalone.log" % label), "w")
-    app = processes.start("standalone", [arguments.standalone], env=environment, stdout=app_log,
-                          stderr=subprocess.STDOUT, cwd=work)
+    app = processes.start("standalone", [arguments.standalone], stop_signal=signal.SIGINT, env=environment,
+                          stdout=app_log, stderr=subprocess.STDOUT, cwd=work)
 
     def standalone_ports():
         check(app.poll() is None, "the standalone exited with %s" % app.poll())

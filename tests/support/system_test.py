@@ -52,10 +52,11 @@ class Processes:
     def __init__(self):
         self.children = []
 
-    def start(self, name, command, **kwargs):
+    def start(self, name, command, stop_signal=signal.SIGTERM, **kwargs):
+        """stop_signal is the one the child quits cleanly on, for stop_all."""
         log("starting %s: %s" % (name, " ".join(command)))
         process = subprocess.Popen(command, **kwargs)
-        self.children.append((name, process))
+        self.children.append((name, process, stop_signal))
         return process
 
     def stop(self, name, process, first_signal=signal.SIGTERM, timeout=5):
@@ -69,8 +70,8 @@ class Processes:
                 process.wait()
 
     def stop_all(self):
-        for name, process in reversed(self.children):
-            self.stop(name, process)
+        for name, process, stop_signal in reversed(self.children):
+            self.stop(name, process, stop_signal)
 
 
 def start_x_server(processes, log_file, width, height, timeout):
