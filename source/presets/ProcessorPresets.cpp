@@ -16,12 +16,18 @@ void QuillmereAudioProcessor::loadPreset (const Preset& preset)
 {
     applyPresetValues (valueTreeState, preset);
     currentPreset.set (juce::String (preset.name), preset);
+
+    // As with a restored state: the new sound starts clean, and the notes
+    // the MIDI plug-in was playing end, rather than one patch's release
+    // tail and echoes running on in the next.
+    resetRequested.store (true);
 }
 
 void QuillmereAudioProcessor::loadInitPreset()
 {
     applyDefaultValues (valueTreeState);
     currentPreset.set (CurrentPreset::initName, Preset::withDefaults (CurrentPreset::initName));
+    resetRequested.store (true);
 }
 
 bool QuillmereAudioProcessor::isCurrentPresetModified() const

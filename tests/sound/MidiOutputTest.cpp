@@ -232,6 +232,8 @@ const ReleaseCase releaseCases[] = {
           h.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
           h.run (releaseBlock);
       }, false },
+    { "the host loads a preset", interruptBlockStart,
+      [] (MidiHost& h) { h.processor.setCurrentProgram (1); h.run (releaseBlock); }, false },
     { "the host releases and prepares again", interruptBlockStart,
       [] (MidiHost& h) { h.processor.releaseResources(); h.prepare (releaseBlock); h.run (releaseBlock); }, false },
     { "the host's transport stops", interruptBlockStart,
