@@ -264,7 +264,9 @@ HWY_INLINE FloatVector renderLanes (VoiceLanes& lanes, const VoiceLanes::Setting
     return hn::IfThenElseZero (sounding, output);
 }
 
-float RenderSample (VoiceLanes& lanes, const VoiceLanes::Settings& settings, std::uint32_t& endedMask)
+// Internal linkage: the table below takes each instruction set's copy by address
+// within this file, and nothing outside it may call one directly.
+static float RenderSample (VoiceLanes& lanes, const VoiceLanes::Settings& settings, std::uint32_t& endedMask)
 {
     const FloatTag f;
     const std::size_t width = hn::Lanes (f);
