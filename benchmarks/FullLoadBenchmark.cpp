@@ -1,11 +1,10 @@
 #include <benchmark/benchmark.h>
 
-#include "core/PluginProcessor.h"
+#include "BenchmarkSupport.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <ctime>
 
 // The whole instrument at full polyphony, measured against a yardstick taken
 // in the same process: 24 held keys with oscillator 2 on, the 24 dB filter
@@ -22,19 +21,8 @@ constexpr int numKeys = 24;
 constexpr int seconds = 20;
 constexpr int numSamples = static_cast<int> (sampleRate) * seconds;
 
-// CPU time of this thread, so other processes on the machine do not count.
-double threadSeconds()
-{
-    timespec now {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1.0e-9;
-}
-
-void set (QuillmereAudioProcessor& processor, const char* id, const juce::String& text)
-{
-    auto* parameter = processor.valueTreeState.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->getValueForText (text));
-}
+using BenchmarkSupport::set;
+using BenchmarkSupport::threadSeconds;
 
 double renderFullLoad()
 {

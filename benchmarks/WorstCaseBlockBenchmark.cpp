@@ -1,9 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "core/PluginProcessor.h"
+#include "BenchmarkSupport.h"
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
 // The heaviest load the parameters allow: 24 voices through the 24 dB filter
@@ -28,21 +27,8 @@ struct FastHost : juce::AudioPlayHead
     }
 };
 
-// CPU time of this thread: a block's own cost, without the moments the
-// scheduler gave the core to another process (which a real-time audio thread
-// would not allow).
-double threadSeconds()
-{
-    timespec now {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1.0e-9;
-}
-
-void set (QuillmereAudioProcessor& processor, const char* id, const juce::String& text)
-{
-    auto* parameter = processor.valueTreeState.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->getValueForText (text));
-}
+using BenchmarkSupport::set;
+using BenchmarkSupport::threadSeconds;
 } // namespace
 
 static void worstCaseBlock (benchmark::State& state)

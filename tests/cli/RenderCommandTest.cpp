@@ -1,5 +1,6 @@
 #include "support/CliRunner.h"
 #include "support/MidiHost.h"
+#include "support/MidoEvents.h"
 
 #include "../../tools/cli/RenderInput.h"
 
@@ -185,40 +186,6 @@ TEST_F (RenderCommand, MistakesAreNamedAndLeaveNoFile)
 // them for the same input, read back by Debian's python3-mido.
 namespace
 {
-// Every message of a format 0 file as "TICK kind values", in file order.
-const char* const midoEventScript = R"(
-import sys, mido
-m = mido.MidiFile(sys.argv[1])
-print("file", m.type, m.ticks_per_beat, len(m.tracks))
-t = 0
-for msg in m.tracks[0]:
-    t += msg.time
-    if msg.type == "set_tempo":
-        print(t, "tempo", msg.tempo)
-    elif msg.type == "end_of_track":
-        print(t, "end")
-    elif msg.is_meta:
-        print(t, "meta", msg.type)
-    else:
-        print(t, "midi", " ".join(str(b) for b in msg.bytes()))
-)";
-
-juce::StringArray readWithMido (const juce::String& path)
-{
-    juce::ChildProcess process;
-    if (! process.start (juce::StringArray { "/usr/bin/python3", "-c", midoEventScript, path },
-                         juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-    {
-        ADD_FAILURE() << "python3 did not start";
-        return {};
-    }
-
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (30000);
-    EXPECT_EQ (process.getExitCode(), 0u) << output;
-    return juce::StringArray::fromLines (output.trimEnd());
-}
-
 juce::int64 toTick (juce::int64 sample, double sampleRate, double bpm)
 {
     return std::llround (static_cast<double> (sample) / sampleRate * bpm / 60.0 * 960.0);
@@ -335,7 +302,7 @@ TEST_F (RenderCommand, MidiOutHoldsWhatTheMidiPluginSendsForTheSameInput)
         }
         expected.add (juce::String (std::max (lastTick, toTick (totalSamples, sampleRate, scenario.bpm))) + " end");
 
-        EXPECT_EQ (readWithMido (path ("out.mid")).joinIntoString ("\n"), expected.joinIntoString ("\n"));
+        EXPECT_EQ (readMidoEvents (path ("out.mid")).joinIntoString ("\n"), expected.joinIntoString ("\n"));
         EXPECT_GE (plugin.count (&reference::SentEvent::isNoteOn), 2);
         EXPECT_TRUE (run.output.contains ("wrote " + path ("out.mid"))) << run.output;
     }
@@ -348,7 +315,7 @@ TEST_F (RenderCommand, MidiOutWithoutNotesHoldsTheTempoAndTheEnd)
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     const juce::StringArray expected { "file 0 960 1", "0 tempo 666667", "1440 end" };
-    EXPECT_EQ (readWithMido (path ("quiet.mid")), expected);
+    EXPECT_EQ (readMidoEvents (path ("quiet.mid")), expected);
 }
 
 TEST_F (RenderCommand, MidiOutIsWrittenWholeOrNotAtAll)

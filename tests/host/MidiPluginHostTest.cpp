@@ -2,7 +2,9 @@
 
 #include "HostedPlugin.h"
 
+#include "support/KeyRelease.h"
 #include "support/MidiStorm.h"
+#include "support/MidoEvents.h"
 #include "support/ReferenceSequencer.h"
 
 #include <cmath>
@@ -452,39 +454,6 @@ TEST (MidiPluginHost, SendsThePatternAsTheModelPlaysIt)
             expectPatternAsModelled (format, scenario);
 }
 
-namespace
-{
-// Note-ons handed to the plug-in per channel and key since the keys were last let go.
-using PressCounts = std::map<std::pair<int, int>, int>;
-
-// Every pedal lifted and every key let go as often as it was pressed, with
-// nothing else that ends notes wholesale: whatever sounds afterwards hangs.
-void releaseEveryKey (MidiSession& session, PressCounts& pressed)
-{
-    juce::MidiBuffer pedalsUp;
-    for (int channel = 1; channel <= 16; ++channel)
-        pedalsUp.addEvent (pedal (channel, false), 0);
-    session.run (64, pedalsUp);
-
-    for (bool more = true; more;)
-    {
-        juce::MidiBuffer keysUp;
-        more = false;
-        for (auto& [key, count] : pressed)
-        {
-            if (count <= 0)
-                continue;
-            keysUp.addEvent (off (key.first, key.second), 0);
-            more = --count > 0 || more;
-        }
-        session.run (64, keysUp);
-    }
-
-    pressed.clear();
-    session.run (2048);
-}
-} // namespace
-
 TEST (MidiPluginHost, RandomStreamsLeaveNoNoteOn)
 {
     const char* const driven[] = { "Math Engine", "Reset On Note", "Steps", "Rate", "Traversal", "Gate Source",
@@ -561,7 +530,7 @@ TEST (MidiPluginHost, RandomStreamsLeaveNoNoteOn)
 
             if (block % 10 == 9)
             {
-                releaseEveryKey (session, pressed);
+                releaseEveryKey (session, pressed, 2048);
                 if (! session.unbalancedNotes().empty())
                     hanging.push_back (block);
             }
@@ -588,7 +557,7 @@ TEST (MidiPluginHost, RandomStreamsLeaveNoNoteOn)
 
         // The final stop: bypass off, every key let go, the transport stopped.
         bypass->setValueNotifyingHost (0.0f);
-        releaseEveryKey (session, pressed);
+        releaseEveryKey (session, pressed, 2048);
         session.playHead.playing = false;
         session.run (2048);
         EXPECT_TRUE (session.unbalancedNotes().empty());
@@ -596,27 +565,6 @@ TEST (MidiPluginHost, RandomStreamsLeaveNoNoteOn)
 }
 
 //==============================================================================
-namespace
-{
-// Every message of a format 0 file as "TICK kind values", in file order.
-const char* const midoEventScript = R"(
-import sys, mido
-m = mido.MidiFile(sys.argv[1])
-print("file", m.type, m.ticks_per_beat, len(m.tracks))
-t = 0
-for msg in m.tracks[0]:
-    t += msg.time
-    if msg.type == "set_tempo":
-        print(t, "tempo", msg.tempo)
-    elif msg.type == "end_of_track":
-        print(t, "end")
-    elif msg.is_meta:
-        print(t, "meta", msg.type)
-    else:
-        print(t, "midi", " ".join(str(b) for b in msg.bytes()))
-)";
-} // namespace
-
 TEST (MidiPluginHost, RenderMidiOutWritesWhatThePluginSends)
 {
     const double bpm = 132.0;
@@ -632,9 +580,7 @@ TEST (MidiPluginHost, RenderMidiOutWritesWhatThePluginSends)
     arguments.addArray (setOptions (settings));
     runCli (arguments);
 
-    juce::ChildProcess mido;
-    ASSERT_TRUE (mido.start (juce::StringArray { "/usr/bin/python3", "-c", midoEventScript, mid.getFile().getFullPathName() }));
-    const auto fromFile = juce::StringArray::fromLines (mido.readAllProcessOutput().trim());
+    const auto fromFile = readMidoEvents (mid.getFile().getFullPathName());
     ASSERT_GE (fromFile.size(), 3) << fromFile.joinIntoString ("\n");
 
     // The tool's --notes: channel 1, times in seconds placed at the nearest sample.

@@ -1,3 +1,4 @@
+#include "support/KeyRelease.h"
 #include "support/MidiHost.h"
 #include "support/MidiStorm.h"
 
@@ -426,43 +427,6 @@ TEST (MidiOutput, TheStepVelocityScalesTheKeysVelocityAndStaysAudible)
 //==============================================================================
 namespace
 {
-// Note-ons sent to the processor per channel and key since the keys were last let go.
-using PressCounts = std::map<std::pair<int, int>, int>;
-
-void countPresses (const juce::MidiBuffer& input, PressCounts& pressed)
-{
-    for (const auto event : input)
-        if (const auto message = event.getMessage(); message.isNoteOn())
-            ++pressed[{ message.getChannel(), message.getNoteNumber() }];
-}
-
-// Every pedal lifted and every key let go as often as it was pressed, with
-// nothing else that ends notes wholesale: whatever sounds afterwards hangs.
-void releaseEveryKey (MidiHost& host, PressCounts& pressed)
-{
-    juce::MidiBuffer pedalsUp;
-    for (int channel = 1; channel <= 16; ++channel)
-        pedalsUp.addEvent (pedal (channel, false), 0);
-    host.run (64, pedalsUp);
-
-    for (bool more = true; more;)
-    {
-        juce::MidiBuffer keysUp;
-        more = false;
-        for (auto& [key, count] : pressed)
-        {
-            if (count <= 0)
-                continue;
-            keysUp.addEvent (off (key.first, key.second), 0);
-            more = --count > 0 || more;
-        }
-        host.run (64, keysUp);
-    }
-
-    pressed.clear();
-    host.run (4096);
-}
-
 // Everything a host and a player may do, drawn from one seed: storms of MIDI
 // over all keys and channels, parameter changes (the engine switch among
 // them), restored states, resets, bypass, release and prepare, transport and
@@ -529,13 +493,13 @@ std::vector<int> playRandomSession (MidiHost& host, std::uint32_t seed, int bloc
 
         if (block % 10 == 9)
         {
-            releaseEveryKey (host, pressed);
+            releaseEveryKey (host, pressed, 4096);
             if (! host.soundingNotes().empty())
                 hanging.push_back (block);
         }
     }
 
-    releaseEveryKey (host, pressed);
+    releaseEveryKey (host, pressed, 4096);
     if (! host.soundingNotes().empty())
         hanging.push_back (blocks);
     return hanging;
