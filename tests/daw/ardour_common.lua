@@ -53,3 +53,69 @@ function control_lines(instrument)
     end
     return lines
 end
+
+-- A MIDI region on `track` holding one held note (on at beat 1, off at beat
+-- 7, note 60, velocity 100 at the session tempo), as long as the note plus
+-- four seconds for the release and the tail the checks expect to be silent.
+-- Ardour's Lua has no call that creates an empty MIDI region, so one is
+-- recorded: a second MIDI track without instrument feeds the track's input,
+-- a note injected into it is captured, and the captured notes are then
+-- replaced through the region's model. Returns a table of the region, its
+-- model, the note and the sample positions the checks need.
+function record_held_note_region(track, tempo_map)
+    local midi = ARDOUR.DataType("midi")
+    local feeder = Session:new_midi_track(ARDOUR.ChanCount(midi, 1), ARDOUR.ChanCount(midi, 1), true, ARDOUR.PluginInfo(),
+        nil, nil, 1, "Feeder", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false):front()
+    track:input():disconnect_all(nil)
+    if AudioEngine:connect(feeder:output():nth(0):name(), track:input():nth(0):name()) ~= 0 then
+        fail("cannot connect the feeder track")
+    end
+    feeder:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+    track:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
+    wait_ms(200)
+
+    local feeder_midi = feeder:to_track():to_midi_track()
+    local parser = ARDOUR.RawMidiParser()
+    local function inject(bytes)
+        for _, b in ipairs(bytes) do
+            if parser:process_byte(b) then
+                feeder_midi:write_immediate_event(Evoral.EventType.MIDI_EVENT, parser:buffer_size(), parser:midi_buffer())
+            end
+        end
+    end
+
+    Session:maybe_enable_record(false)
+    Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+    wait_ms(300)
+    inject({ 0x90, 48, 90 })
+    wait_ms(300)
+    inject({ 0x80, 48, 0 })
+    wait_ms(300)
+    stop_and_wait_for_region(track, "MIDI")
+    Session:disable_record(false, false)
+    track:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
+    AudioEngine:disconnect(feeder:output():nth(0):name(), track:input():nth(0):name())
+    feeder:set_active(false, nil)
+    wait_ms(200)
+
+    local region = nil
+    for r in track:playlist():region_list():iter() do region = r:to_midiregion() end
+    if region == nil or region:isnil() then fail("the captured region is not a MIDI region") end
+
+    local held = { region = region, model = region:model(), note_number = 60, note_velocity = 100 }
+    local note_on_beat, note_off_beat = 1, 7
+    local edit = held.model:new_note_diff_command("held note")
+    for n in ARDOUR.LuaAPI.note_list(held.model):iter() do edit:remove(n) end
+    region:set_position(Temporal.timepos_t(0))
+    local on_beats = Temporal.Beats(note_on_beat, 0) + region:start():beats()
+    edit:add(ARDOUR.LuaAPI.new_noteptr(0, on_beats, Temporal.Beats(note_off_beat - note_on_beat, 0),
+        held.note_number, held.note_velocity))
+    held.model:apply_command(Session, edit)
+
+    held.note_on_sample = tempo_map:sample_at_beats(Temporal.Beats(note_on_beat, 0))
+    held.note_off_sample = tempo_map:sample_at_beats(Temporal.Beats(note_off_beat, 0))
+    held.rate = Session:nominal_sample_rate()
+    held.play_end = held.note_off_sample + 4 * held.rate
+    region:set_length(Temporal.timecnt_t(held.play_end))
+    return held
+end

@@ -85,67 +85,10 @@ do
 end
 
 ----------------------------------------------------------------------------
--- A MIDI region. Ardour's Lua has no call that creates an empty MIDI region,
--- so one is recorded: a second MIDI track without instrument feeds the
--- instrument track's input, and a note injected into it is captured. The
--- captured notes are then replaced by the exact ones the test needs.
-
-local feeder = Session:new_midi_track(ARDOUR.ChanCount(midi, 1), ARDOUR.ChanCount(midi, 1), true, ARDOUR.PluginInfo(),
-    nil, nil, 1, "Feeder", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false):front()
-track:input():disconnect_all(nil)
-if AudioEngine:connect(feeder:output():nth(0):name(), track:input():nth(0):name()) ~= 0 then
-    fail("cannot connect the feeder track")
-end
-feeder:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
-track:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
-wait_ms(200)
-
-local feeder_midi = feeder:to_track():to_midi_track()
-local parser = ARDOUR.RawMidiParser()
-local function inject(bytes)
-    for _, b in ipairs(bytes) do
-        if parser:process_byte(b) then
-            feeder_midi:write_immediate_event(Evoral.EventType.MIDI_EVENT, parser:buffer_size(), parser:midi_buffer())
-        end
-    end
-end
-
-Session:maybe_enable_record(false)
-Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
-wait_ms(300)
-inject({ 0x90, 48, 90 })
-wait_ms(300)
-inject({ 0x80, 48, 0 })
-wait_ms(300)
-stop_and_wait_for_region(track, "MIDI")
-Session:disable_record(false, false)
-track:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
-AudioEngine:disconnect(feeder:output():nth(0):name(), track:input():nth(0):name())
-feeder:set_active(false, nil)
-wait_ms(200)
-
-local region = nil
-for r in track:playlist():region_list():iter() do region = r:to_midiregion() end
-if region == nil or region:isnil() then fail("the captured region is not a MIDI region") end
-
--- The held note, in beats at the session tempo: on at beat 1, off at beat 7.
-local note_on_beat, note_off_beat, note_number, note_velocity = 1, 7, 60, 100
-local model = region:model()
-local edit = model:new_note_diff_command("acceptance notes")
-for n in ARDOUR.LuaAPI.note_list(model):iter() do edit:remove(n) end
-region:set_position(Temporal.timepos_t(0))
-local start_beats = region:start():beats()
-local on_beats = Temporal.Beats(note_on_beat, 0) + start_beats
-edit:add(ARDOUR.LuaAPI.new_noteptr(0, on_beats, Temporal.Beats(note_off_beat - note_on_beat, 0), note_number, note_velocity))
-model:apply_command(Session, edit)
-
-local note_on_sample = tempo_map:sample_at_beats(Temporal.Beats(note_on_beat, 0))
-local note_off_sample = tempo_map:sample_at_beats(Temporal.Beats(note_off_beat, 0))
-local rate = Session:nominal_sample_rate()
--- Four seconds past the note's end leave room for the release and the tail
--- the checks expect to be silent.
-local play_end = note_off_sample + 4 * rate
-region:set_length(Temporal.timecnt_t(play_end))
+-- A MIDI region holding one held note (ardour_common.lua).
+local held = record_held_note_region(track, tempo_map)
+local region, model, note_number, note_velocity = held.region, held.model, held.note_number, held.note_velocity
+local note_on_sample, note_off_sample, rate, play_end = held.note_on_sample, held.note_off_sample, held.rate, held.play_end
 
 local notes = {}
 for n in ARDOUR.LuaAPI.note_list(model):iter() do notes[#notes + 1] = n end
