@@ -19,8 +19,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_ardour_run import (Failures, load_parameters, normalise, onset_times, pick_peaks, read_kv,  # noqa: E402
-                              read_wav, rms_db, step_seconds, np)
+from check_ardour_run import (Failures, load_parameters, normalise, onset_times, pick_peaks, plain_value,  # noqa: E402
+                              read_kv, read_plan, read_wav, rms_db, step_seconds, np)
 
 # Rests come from "Positive" (a step sounds only where the wave is above
 # zero); eight steps repeat three times while the key is held.
@@ -29,12 +29,6 @@ PLAN = [
     ("steps", 8),
     ("gate", 0.5),
 ]
-
-
-def plain_value(p, wanted):
-    if p["kind"] == "choice" and isinstance(wanted, str):
-        return float(p["items"].index(wanted))
-    return float(wanted)
 
 
 def pattern_gates(cli, plan, root):
@@ -47,15 +41,6 @@ def pattern_gates(cli, plan, root):
     columns = rows[0]
     steps = [dict(zip(columns, row)) for row in rows[1:]]
     return runtime, [s["gate"] == "1" for s in steps], [int(s["note"]) for s in steps]
-
-
-def read_plan(path):
-    plan = []
-    with open(path) as f:
-        for line in f:
-            pid, name, plain, norm = line.rstrip("\n").split("\t")
-            plan.append((pid, name, float(plain), float(norm)))
-    return plan
 
 
 def cmd_plan(args):
