@@ -119,3 +119,21 @@ function record_held_note_region(track, tempo_map)
     region:set_length(Temporal.timecnt_t(held.play_end))
     return held
 end
+
+-- An audio track recording `track`'s two outputs, armed, with the transport
+-- stopped at the session's start, ready for the recording roll.
+function add_capture_track(track)
+    local capture = Session:new_audio_track(2, 2, nil, 1, "Capture", ARDOUR.PresentationInfo.max_order,
+        ARDOUR.TrackMode.Normal, false, false):front()
+    capture:input():disconnect_all(nil)
+    for c = 0, 1 do
+        if AudioEngine:connect(track:output():nth(c):name(), capture:input():nth(c):name()) ~= 0 then
+            fail("cannot connect the capture track")
+        end
+    end
+    capture:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
+    Session:request_locate(0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+    wait_ms(300)
+    if Session:transport_sample() ~= 0 then fail("the transport did not return to the start") end
+    return capture
+end

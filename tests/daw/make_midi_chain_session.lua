@@ -134,18 +134,7 @@ local note_on_sample, note_off_sample, rate, play_end = held.note_on_sample, hel
 ----------------------------------------------------------------------------
 -- Record what the synth plays.
 
-local capture = Session:new_audio_track(2, 2, nil, 1, "Capture", ARDOUR.PresentationInfo.max_order,
-    ARDOUR.TrackMode.Normal, false, false):front()
-capture:input():disconnect_all(nil)
-for c = 0, 1 do
-    if AudioEngine:connect(track:output():nth(c):name(), capture:input():nth(c):name()) ~= 0 then
-        fail("cannot connect the capture track")
-    end
-end
-capture:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
-Session:request_locate(0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
-wait_ms(300)
-if Session:transport_sample() ~= 0 then fail("the transport did not return to the start") end
+local capture = add_capture_track(track)
 
 Session:maybe_enable_record(false)
 Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)

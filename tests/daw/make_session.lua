@@ -103,18 +103,7 @@ print(string.format("region at %d, length %d samples; note %d on %s for %s", reg
 -- works headless, but in Ardour 7.3's Lua tool it corrupts the heap in about
 -- four of ten runs, with Ardour's own instruments too; recording does not.)
 
-local capture = Session:new_audio_track(2, 2, nil, 1, "Capture", ARDOUR.PresentationInfo.max_order,
-    ARDOUR.TrackMode.Normal, false, false):front()
-capture:input():disconnect_all(nil)
-for i = 0, 1 do
-    if AudioEngine:connect(track:output():nth(i):name(), capture:input():nth(i):name()) ~= 0 then
-        fail("cannot connect the capture track")
-    end
-end
-capture:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
-Session:request_locate(0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
-wait_ms(300)
-if Session:transport_sample() ~= 0 then fail("the transport did not return to the start") end
+local capture = add_capture_track(track)
 
 Session:maybe_enable_record(false)
 local capture_started = ARDOUR.LuaAPI.monotonic_time()
