@@ -231,16 +231,7 @@ struct MidiSession
 
     std::map<std::pair<int, int>, int> unbalancedNotes() const
     {
-        std::map<std::pair<int, int>, int> counts;
-        for (const auto& event : sent)
-        {
-            if (event.isNoteOn())
-                ++counts[{ event.channel(), event.bytes[1] }];
-            else if (event.isNoteOff())
-                --counts[{ event.channel(), event.bytes[1] }];
-        }
-        std::erase_if (counts, [] (const auto& entry) { return entry.second == 0; });
-        return counts;
+        return reference::unbalancedNotes (sent);
     }
 };
 

@@ -17,6 +17,16 @@
 
 namespace
 {
+// A parameterised case's name for the test's: its description without spaces or punctuation.
+const auto caseName = [] (const auto& testInfo)
+{
+    std::string name;
+    for (const char c : testInfo.param.name)
+        if (std::isalnum (static_cast<unsigned char> (c)))
+            name += c;
+    return name;
+};
+
 using Variant = QuillmereAudioProcessor::Variant;
 using reference::SentEvent;
 using TimedMessages = std::vector<std::pair<juce::int64, juce::MidiMessage>>;
@@ -188,14 +198,7 @@ TEST_P (MidiOutputPattern, SendsWhatTheReferenceModelPlays)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, MidiOutputPattern, ::testing::ValuesIn (patternCases),
-                          [] (const auto& testInfo)
-                          {
-                              std::string name;
-                              for (const char c : testInfo.param.name)
-                                  if (std::isalnum (static_cast<unsigned char> (c)))
-                                      name += c;
-                              return name;
-                          });
+                          caseName);
 
 //==============================================================================
 namespace
@@ -280,14 +283,7 @@ TEST_P (MidiOutputRelease, EndsTheSoundingNoteAtItsSample)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, MidiOutputRelease, ::testing::ValuesIn (releaseCases),
-                          [] (const auto& testInfo)
-                          {
-                              std::string name;
-                              for (const char c : testInfo.param.name)
-                                  if (std::isalnum (static_cast<unsigned char> (c)))
-                                      name += c;
-                              return name;
-                          });
+                          caseName);
 
 //==============================================================================
 TEST (MidiOutput, WithoutTheMathEngineKeysPedalAndWheelPassThroughAsTheyCome)

@@ -93,16 +93,7 @@ struct MidiHost
     // Note-ons minus note-offs sent, per channel and key; only unbalanced ones.
     std::map<std::pair<int, int>, int> soundingNotes() const
     {
-        std::map<std::pair<int, int>, int> counts;
-        for (const auto& event : sent)
-        {
-            if (event.isNoteOn())
-                ++counts[{ event.channel(), event.bytes[1] }];
-            else if (event.isNoteOff())
-                --counts[{ event.channel(), event.bytes[1] }];
-        }
-        std::erase_if (counts, [] (const auto& entry) { return entry.second == 0; });
-        return counts;
+        return reference::unbalancedNotes (sent);
     }
 
     int count (bool (reference::SentEvent::*predicate)() const) const

@@ -57,6 +57,22 @@ struct SentEvent
 inline SentEvent noteOn (std::int64_t sample, int channel, int note, int velocity) { return { sample, { 0x90 | (channel - 1), note, velocity } }; }
 inline SentEvent noteOff (std::int64_t sample, int channel, int note) { return { sample, { 0x80 | (channel - 1), note, 0 } }; }
 
+// Note-ons minus note-offs per (channel, key), keeping only the unbalanced
+// ones: what would still sound after these events.
+inline std::map<std::pair<int, int>, int> unbalancedNotes (const std::vector<SentEvent>& events)
+{
+    std::map<std::pair<int, int>, int> counts;
+    for (const auto& event : events)
+    {
+        if (event.isNoteOn())
+            ++counts[{ event.channel(), event.bytes[1] }];
+        else if (event.isNoteOff())
+            --counts[{ event.channel(), event.bytes[1] }];
+    }
+    std::erase_if (counts, [] (const auto& entry) { return entry.second == 0; });
+    return counts;
+}
+
 // The MIDI velocity of a step: its factor times the key's velocity (as the
 // instrument scales its voice), as 0 ... 127, rounded half to even, at least 1.
 inline int stepVelocity (float stepFactor, int keyVelocity)
