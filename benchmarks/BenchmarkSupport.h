@@ -19,7 +19,7 @@ inline double threadSeconds()
 // A parameter set as a host would, from the text its read-out shows.
 inline void set (QuillmereAudioProcessor& processor, const char* id, const juce::String& text)
 {
-    auto* parameter = processor.valueTreeState.getParameter (id);
+    auto* parameter = processor.getValueTreeState().getParameter (id);
     parameter->setValueNotifyingHost (parameter->getValueForText (text));
 }
 } // namespace BenchmarkSupport

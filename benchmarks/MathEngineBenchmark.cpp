@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "math/FormulaNames.h"
-#include "math/MathEngine.h"
+#include "pattern/MathEngine.h"
 #include "math/MathFamily.h"
 
 #include <array>

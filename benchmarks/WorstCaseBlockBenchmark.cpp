@@ -56,7 +56,7 @@ static void worstCaseBlock (benchmark::State& state)
     processor.processBlock (buffer, midi);
     midi.clear();
 
-    auto* cutoff = processor.valueTreeState.getParameter ("filterCutoff");
+    auto* cutoff = processor.getValueTreeState().getParameter ("filterCutoff");
     const double blockDuration = blockSize / sampleRate;
     double worstSeconds = 0.0, worstAfterFirstSecond = 0.0, totalSeconds = 0.0;
     std::int64_t blocksOverTenPercent = 0;

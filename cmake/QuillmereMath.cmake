@@ -11,7 +11,7 @@ add_library(quillmere_math STATIC
     source/math/SequencesFamily.cpp
     source/math/ChaosFamily.cpp
     source/math/BitwiseFamily.cpp
-    source/math/MathEngine.cpp)
+    source/pattern/MathEngine.cpp)
 
 target_include_directories(quillmere_math PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")
 # The same warnings and optimisation settings as the plug-in's own code, which

@@ -11,25 +11,28 @@ include(QuillmereMath)
 # each wrapper gets its own plug-in identity; ccache's preprocessor mode finds
 # the second compile of every file that does not read those definitions.
 set(QUILLMERE_PLUGIN_SOURCES
+    source/parameters/ParameterLayout.cpp
+    source/parameters/SavedState.cpp
+    source/sound/NoteOutput.cpp
+    source/sound/VoiceBank.cpp
+    source/sound/StereoDelay.cpp
+    source/sound/OutputStage.cpp
+    source/engine/KeyState.cpp
+    source/engine/StepSequencer.cpp
+    source/engine/MidiRouter.cpp
+    source/engine/PatternPublisher.cpp
+    source/engine/VoicePublisher.cpp
+    source/engine/SynthEngine.cpp
     source/core/PluginEntry.cpp
     source/core/PluginProcessor.cpp
-    source/core/ParameterLayout.cpp
-    source/core/SavedState.cpp
-    source/core/RuntimeParameters.cpp
-    source/math/ProcessorMathEngine.cpp
-    source/core/PrecomputedPattern.cpp
-    source/sound/ProcessBlock.cpp
-    source/sound/Sequencer.cpp
-    source/sound/NoteOutput.cpp
-    source/sound/MidiOutput.cpp
-    source/sound/Voices.cpp
-    source/sound/VoiceFilter.cpp
-    source/sound/Effects.cpp
+    source/core/RuntimeParameterReader.cpp
+    source/core/ProcessorState.cpp
+    source/core/ProcessorPrograms.cpp
     source/editor/PluginEditor.cpp
     source/editor/EditorHeader.cpp
     source/editor/PresetBar.cpp
     source/editor/TabStrip.cpp
-    source/editor/FormulaTexts.cpp
+    source/appearance/FormulaTexts.cpp
     source/editor/LookAndFeel.cpp
     source/editor/AboutOverlay.cpp
     source/editor/pages/ControlSet.cpp
@@ -57,8 +60,7 @@ set(QUILLMERE_PLUGIN_SOURCES
     source/presets/UserPresetStore.cpp
     source/presets/PresetLibrary.cpp
     source/presets/PresetApplication.cpp
-    source/presets/Vst3PresetFile.cpp
-    source/presets/ProcessorPresets.cpp)
+    source/presets/Vst3PresetFile.cpp)
 
 # The factory presets travel inside the binary, so a plug-in copied on its own
 # still has them. JUCE regenerates the data only when its list of files

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ParameterAccess.h"
+#include "parameters/ParameterAccess.h"
 
 #include <algorithm>
 

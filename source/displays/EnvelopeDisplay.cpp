@@ -2,7 +2,7 @@
 
 #include "core/PluginProcessor.h"
 #include "displays/DisplayParameters.h"
-#include "editor/Palette.h"
+#include "appearance/Palette.h"
 
 #include <algorithm>
 #include <array>
@@ -112,7 +112,7 @@ EnvelopeDisplay::GraphGeometry EnvelopeDisplay::createGeometry() const
     g.labelArea = { 18.5f, 15.5f + areaHeight - labelHeight + 5.0f, areaWidth, labelHeight };
     g.graph = { 18.5f, 15.5f, areaWidth, aboveLabel - std::min (aboveLabel, 3.0f) };
 
-    const auto& state = processor.valueTreeState;
+    const auto& state = processor.getValueTreeState();
     g.attack = readParameterWithinRange<ParameterIndex::attack> (state);
     g.decay = readParameterWithinRange<ParameterIndex::decay> (state);
     g.sustain = readParameterWithinRange<ParameterIndex::sustain> (state);
@@ -207,7 +207,7 @@ void EnvelopeDisplay::mouseDown (const juce::MouseEvent& event)
     const auto target = findDragTarget (event.position, geometry);
     activeTarget = hoverTarget = target;
 
-    auto* parameter = parameterFor (processor.valueTreeState, target);
+    auto* parameter = parameterFor (processor.getValueTreeState(), target);
 
     if (parameter != nullptr)
     {
@@ -424,57 +424,54 @@ void EnvelopeDisplay::drawHandle (juce::Graphics& g, const GraphGeometry& geomet
 
 void EnvelopeDisplay::drawVoiceMarkers (juce::Graphics& g, const GraphGeometry& geometry) const
 {
-    std::array<VoiceMarker, QuillmereAudioProcessor::numVoices> markers;
+    std::array<VoiceMarker, VoiceActivity::numVoices> markers;
     size_t count = 0;
 
+    // A copy the audio thread published at the end of a block; while it is
+    // publishing through every try, the view keeps the copy it had.
+    processor.getEngine().readVoiceActivity (voiceActivity);
+
+    const auto attack = static_cast<double> (std::max (voiceActivity.attack, 0.001f));
+    const auto decay = static_cast<double> (std::max (voiceActivity.decay, 0.001f));
+    const auto release = static_cast<double> (std::max (voiceActivity.release, 0.001f));
+
+    for (int slot = 0; slot < VoiceActivity::numVoices; ++slot)
     {
-        // The audio thread writes the voices under this lock; only copying
-        // happens while it is held, never drawing.
-        const juce::ScopedLock lock (processor.getCallbackLock());
+        const auto& voice = voiceActivity.voices[(size_t) slot];
+        if (! voice.active)
+            continue;
 
-        const auto& runtime = processor.runtime;
-        const auto attack = static_cast<double> (std::max (runtime.attack, 0.001f));
-        const auto decay = static_cast<double> (std::max (runtime.decay, 0.001f));
-        const auto release = static_cast<double> (std::max (runtime.release, 0.001f));
+        VoiceMarker marker;
+        marker.slot = slot;
+        marker.note = voice.note;
+        marker.released = voice.released;
+        marker.level = juce::jlimit (0.0f, 1.0f, voice.level);
 
-        for (int slot = 0; slot < QuillmereAudioProcessor::numVoices; ++slot)
+        const auto t = voice.secondsSinceStart;
+        double progress = 0.5;
+
+        if (voice.released)
         {
-            const auto& voice = processor.voices[(size_t) slot];
-            if (! voice.active)
-                continue;
-
-            VoiceMarker marker;
-            marker.slot = slot;
-            marker.note = voice.note;
-            marker.released = voice.released;
-            marker.level = juce::jlimit (0.0f, 1.0f, voice.level);
-
-            const auto t = voice.secondsSinceStart;
-            double progress = 0.5;
-
-            if (voice.released)
-            {
-                marker.stage = 4;
-                progress = voice.secondsSinceRelease / release;
-            }
-            else if (t < attack)
-            {
-                marker.stage = 1;
-                progress = t / attack;
-            }
-            else if (t < attack + decay)
-            {
-                marker.stage = 2;
-                progress = (t - attack) / decay;
-            }
-            else
-            {
-                marker.stage = 3;
-            }
-
-            marker.progress = static_cast<float> (juce::jlimit (0.0, 1.0, progress));
-            markers[count++] = marker;
+            marker.stage = 4;
+            progress = voice.secondsSinceRelease / release;
         }
+        else if (t < attack)
+        {
+            marker.stage = 1;
+            progress = t / attack;
+        }
+        else if (t < attack + decay)
+        {
+            marker.stage = 2;
+            progress = (t - attack) / decay;
+        }
+        else
+        {
+            marker.stage = 3;
+        }
+
+        marker.progress = static_cast<float> (juce::jlimit (0.0, 1.0, progress));
+        markers[count++] = marker;
     }
 
     for (size_t i = 0; i < count; ++i)

@@ -2,8 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "core/ParameterTable.h"
-#include "editor/Palette.h"
+#include "engine/VoiceActivity.h"
+#include "parameters/ParameterTable.h"
+#include "appearance/Palette.h"
 
 class QuillmereAudioProcessor;
 
@@ -51,6 +52,7 @@ private:
     void drawVoiceMarkers (juce::Graphics&, const GraphGeometry&) const;
 
     QuillmereAudioProcessor& processor;
+    mutable VoiceActivity voiceActivity;  // the latest copy the audio thread published
     juce::Colour accentColour { Palette::Envelope::accent };
     DragTarget hoverTarget = DragTarget::none;
     DragTarget activeTarget = DragTarget::none;

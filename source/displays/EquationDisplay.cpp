@@ -1,8 +1,8 @@
 #include "displays/EquationDisplay.h"
 #include "core/PluginProcessor.h"
 
-#include "editor/FormulaTexts.h"
-#include "editor/Palette.h"
+#include "appearance/FormulaTexts.h"
+#include "appearance/Palette.h"
 
 // The equation of the formula that plays now, and its family's four values,
 // read from the parameters at every paint.
@@ -11,7 +11,7 @@ EquationDisplay::EquationDisplay (QuillmereAudioProcessor& p) : processor (p) {}
 
 void EquationDisplay::paint (juce::Graphics& g)
 {
-    const auto text = FormulaTexts::getEquationDisplayText (processor.valueTreeState);
+    const auto text = FormulaTexts::getEquationDisplayText (processor.getValueTreeState());
 
     const auto width = static_cast<float> (getWidth());
     const auto height = static_cast<float> (getHeight());

@@ -1,8 +1,8 @@
 #include "displays/FilterDisplay.h"
 
-#include "core/ParameterAccess.h"
+#include "parameters/ParameterAccess.h"
 #include "core/PluginProcessor.h"
-#include "editor/Palette.h"
+#include "appearance/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +84,7 @@ void FilterDisplay::mouseDown (const juce::MouseEvent& event)
     dragging = true;
 
     for (const auto index : draggedParameters)
-        parameterObject (processor.valueTreeState, index).beginChangeGesture();
+        parameterObject (processor.getValueTreeState(), index).beginChangeGesture();
 
     updateFromMouse (event.position);
 }
@@ -97,7 +97,7 @@ void FilterDisplay::mouseDrag (const juce::MouseEvent& event)
 void FilterDisplay::mouseUp (const juce::MouseEvent&)
 {
     for (const auto index : draggedParameters)
-        parameterObject (processor.valueTreeState, index).endChangeGesture();
+        parameterObject (processor.getValueTreeState(), index).endChangeGesture();
 
     dragging = false;
     repaint();
@@ -116,8 +116,8 @@ void FilterDisplay::updateFromMouse (juce::Point<float> p)
         // frequency follows the cutoff control's own skew.
         const auto cutoff = juce::jlimit (0.0f, 1.0f, (p.x - plotLeft) / plot.width);
 
-        parameterObject (processor.valueTreeState, ParameterIndex::filterCutoff).setValueNotifyingHost (cutoff);
-        parameterObject (processor.valueTreeState, ParameterIndex::filterResonance).setValueNotifyingHost (resonance);
+        parameterObject (processor.getValueTreeState(), ParameterIndex::filterCutoff).setValueNotifyingHost (cutoff);
+        parameterObject (processor.getValueTreeState(), ParameterIndex::filterResonance).setValueNotifyingHost (resonance);
     }
 
     repaint();
@@ -132,7 +132,7 @@ void FilterDisplay::paint (juce::Graphics& g)
     const juce::Rectangle<float> panel (12.0f, 12.0f, std::max (w - 24.0f, 0.0f), std::max (h - 24.0f, 0.0f));
 
     using P = ParameterIndex;
-    const auto& state = processor.valueTreeState;
+    const auto& state = processor.getValueTreeState();
     const auto cutoff = readParameterValue<P::filterCutoff> (state);
     const auto resonance = readParameterValue<P::filterResonance> (state);
     const auto mode = readParameterValue<P::filterMode> (state);

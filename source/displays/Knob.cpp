@@ -1,6 +1,6 @@
 #include "displays/Knob.h"
 
-#include "editor/Palette.h"
+#include "appearance/Palette.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "core/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 // The editor's one rotary control: caption, dial and value read-out. The
 // slider takes the mouse; the dial is painted by the knob itself.

@@ -1,8 +1,10 @@
 #include "displays/OscilloscopeDisplay.h"
 
+#include "core/PluginProcessor.h"
+
 #include "displays/DisplayParameters.h"
-#include "editor/FormulaTexts.h"
-#include "editor/Palette.h"
+#include "appearance/FormulaTexts.h"
+#include "appearance/Palette.h"
 
 #include <array>
 #include <cmath>
@@ -86,7 +88,7 @@ void drawCell (juce::Graphics& g, juce::Rectangle<float> cell, const juce::Strin
 } // namespace
 
 OscilloscopeDisplay::OscilloscopeDisplay (QuillmereAudioProcessor& p)
-    : processor (p), snapshot (p.getMathDisplaySnapshot())
+    : processor (p), snapshot (p.getEngine().patternSnapshot())
 {
     // The scope page's knobs and combos sit beside the screen; the view
     // itself is only a picture and must never swallow their clicks.
@@ -96,17 +98,17 @@ OscilloscopeDisplay::OscilloscopeDisplay (QuillmereAudioProcessor& p)
 //==============================================================================
 void OscilloscopeDisplay::followProcessor()
 {
-    if (! readParameterValue<ParameterIndex::scopeEnabled> (processor.valueTreeState))
+    if (! readParameterValue<ParameterIndex::scopeEnabled> (processor.getValueTreeState()))
     {
         clearTrail();
         repaint();
         return;
     }
 
-    if (readParameterValue<ParameterIndex::scopeFreeze> (processor.valueTreeState))
+    if (readParameterValue<ParameterIndex::scopeFreeze> (processor.getValueTreeState()))
         return;
 
-    followSnapshot (processor.getMathDisplaySnapshot());
+    followSnapshot (processor.getEngine().patternSnapshot());
 }
 
 void OscilloscopeDisplay::followSnapshot (const Snapshot& next)
@@ -157,7 +159,7 @@ void OscilloscopeDisplay::showSnapshot (const Snapshot& next)
 void OscilloscopeDisplay::paint (juce::Graphics& g)
 {
     using P = ParameterIndex;
-    const auto& state = processor.valueTreeState;
+    const auto& state = processor.getValueTreeState();
     const bool enabled = readParameterValue<P::scopeEnabled> (state);
     const bool live = ! readParameterValue<P::scopeFreeze> (state);
     const int noteFormat = readParameterValue<P::scopeChannel> (state);
@@ -169,10 +171,10 @@ void OscilloscopeDisplay::paint (juce::Graphics& g)
 
     // Until the timer has copied a pattern in, the processor's own copy
     // stands in, so a freshly opened scope already names its formula.
-    const auto shown = snapshot.stepCount >= 1 ? snapshot : processor.getMathDisplaySnapshot();
+    const auto shown = snapshot.stepCount >= 1 ? snapshot : processor.getEngine().patternSnapshot();
 
     bool hasNotes = false;
-    for (int i = 0; i < juce::jlimit (1, QuillmereAudioProcessor::maximumDisplaySteps, shown.stepCount); ++i)
+    for (int i = 0; i < juce::jlimit (1, PatternSnapshot::maximumSteps, shown.stepCount); ++i)
         hasNotes = hasNotes || shown.stepNotes[static_cast<size_t> (i)] >= 0;
 
     const auto width = static_cast<float> (getWidth());

@@ -2,7 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "core/PluginProcessor.h"
+#include "pattern/PatternSnapshot.h"
+
+class QuillmereAudioProcessor;
 
 #include <array>
 #include <cstdint>
@@ -14,7 +16,7 @@
 class OscilloscopeDisplay : public juce::Component
 {
 public:
-    using Snapshot = QuillmereAudioProcessor::MathDisplaySnapshot;
+    using Snapshot = PatternSnapshot;
 
     static constexpr int trailCapacity = 128;
 

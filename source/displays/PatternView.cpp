@@ -1,6 +1,8 @@
 #include "displays/PatternView.h"
 
-#include "editor/Palette.h"
+#include "core/PluginProcessor.h"
+
+#include "appearance/Palette.h"
 #include "export/MidiExport.h"
 
 #include <algorithm>
@@ -99,7 +101,7 @@ void drawCurveGrid (juce::Graphics& g, juce::Rectangle<float> area)
 void drawCurve (juce::Graphics& g, const Layout& l, const PatternView::Snapshot& snapshot)
 {
     juce::Path path;
-    for (int i = 0; i < QuillmereAudioProcessor::displayCurvePoints; ++i)
+    for (int i = 0; i < PatternSnapshot::curvePoints; ++i)
     {
         const auto p = curvePoint (l, snapshot, i);
         if (i == 0)
@@ -120,7 +122,7 @@ void drawGateStrip (juce::Graphics& g, const Layout& l, const PatternView::Snaps
 {
     const float barWidth = std::max (1.0f, 1.7f * l.strip.getWidth() / 128.0f);
 
-    for (int i = 0; i < QuillmereAudioProcessor::displayCurvePoints; i += 2)
+    for (int i = 0; i < PatternSnapshot::curvePoints; i += 2)
     {
         const auto index = static_cast<size_t> (i);
         const float v = juce::jlimit (0.0f, 1.0f, finiteOr (snapshot.curveVelocities[index], 0.0f));
@@ -150,7 +152,7 @@ void drawPlayhead (juce::Graphics& g, const Layout& l, const PatternView::Snapsh
 
 void drawStepGrid (juce::Graphics& g, juce::Rectangle<float> area, const PatternView::Snapshot& snapshot)
 {
-    const int n = juce::jlimit (1, QuillmereAudioProcessor::maximumDisplaySteps, snapshot.stepCount);
+    const int n = juce::jlimit (1, PatternSnapshot::maximumSteps, snapshot.stepCount);
     const int widest = std::max (8, juce::roundToInt (area.getWidth() / 24.0f));
     const int rows = std::max (1, (n + widest - 1) / widest);
     const int columns = std::max (1, (n + rows - 1) / rows);
@@ -236,7 +238,7 @@ juce::String PatternView::getExportButtonText (const Snapshot& snapshot, bool is
 
 void PatternView::paint (juce::Graphics& g)
 {
-    const auto snapshot = processor.getMathDisplaySnapshot();
+    const auto snapshot = processor.getEngine().patternSnapshot();
     const auto l = computeLayout (getLocalBounds().toFloat());
 
     juce::ColourGradient cardFill (Palette::Pattern::cardTopLeft, l.card.getTopLeft(), Palette::Pattern::cardBottomRight,
@@ -331,7 +333,7 @@ void PatternView::mouseExit (const juce::MouseEvent&)
 void PatternView::mouseDown (const juce::MouseEvent& e)
 {
     pressPosition = e.position;
-    armed = getExportButtonBounds().contains (e.position) && MidiExport::canExport (processor.getMathDisplaySnapshot());
+    armed = getExportButtonBounds().contains (e.position) && MidiExport::canExport (processor.getEngine().patternSnapshot());
     repaintExportButton();
 }
 
@@ -358,7 +360,7 @@ void PatternView::startExportDrag()
     armed = false;
     dragging = false;
 
-    const auto file = createMidiExportFile (processor.getMathDisplaySnapshot());
+    const auto file = createMidiExportFile (processor.getEngine().patternSnapshot());
     if (file == juce::File() || ! file.existsAsFile())
         return;
 

@@ -2,7 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "core/PluginProcessor.h"
+#include "pattern/PatternSnapshot.h"
+
+class QuillmereAudioProcessor;
 
 #include <functional>
 
@@ -11,7 +13,7 @@
 class PatternView : public juce::Component
 {
 public:
-    using Snapshot = QuillmereAudioProcessor::MathDisplaySnapshot;
+    using Snapshot = PatternSnapshot;
 
     // Removes export files older than a day, so that dropped files do not
     // pile up in the temporary folder.

@@ -2,7 +2,7 @@
 
 #include "core/PluginProcessor.h"
 #include "displays/DisplayParameters.h"
-#include "editor/Palette.h"
+#include "appearance/Palette.h"
 #include "sound/OscillatorIntervals.h"
 
 #include <array>
@@ -31,7 +31,7 @@ SineDisplay::SineDisplay (QuillmereAudioProcessor& p) : processor (p) {}
 void SineDisplay::paint (juce::Graphics& g)
 {
     using P = ParameterIndex;
-    const auto& state = processor.valueTreeState;
+    const auto& state = processor.getValueTreeState();
 
     const bool osc2On = readParameterValue<P::osc2Enabled> (state);
     const float balance = readParameterWithinRange<P::oscBalance> (state);

@@ -1,6 +1,6 @@
 #include "editor/AboutOverlay.h"
 
-#include "editor/Palette.h"
+#include "appearance/Palette.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include "editor/EditorHeader.h"
 
 #include "core/PluginProcessor.h"
-#include "editor/Palette.h"
+#include "appearance/Palette.h"
 
-EditorHeader::EditorHeader (QuillmereAudioProcessor& processor) : controls (*this, processor.valueTreeState), presetBar (processor)
+EditorHeader::EditorHeader (QuillmereAudioProcessor& processor) : controls (*this, processor.getValueTreeState()), presetBar (processor)
 {
     setInterceptsMouseClicks (false, true);
 

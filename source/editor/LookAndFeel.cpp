@@ -1,6 +1,6 @@
 #include "editor/LookAndFeel.h"
 
-#include "editor/Palette.h"
+#include "appearance/Palette.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "editor/PluginEditor.h"
 
-#include "core/ParameterAccess.h"
-#include "editor/FormulaTexts.h"
-#include "editor/Palette.h"
+#include "parameters/ParameterAccess.h"
+#include "appearance/FormulaTexts.h"
+#include "appearance/Palette.h"
 #include "editor/pages/PagePanels.h"
 
 #include <cmath>
@@ -58,7 +58,7 @@ QuillmereAudioProcessorEditor::QuillmereAudioProcessorEditor (QuillmereAudioProc
     addAndMakeVisible (tabStrip);
 
     header.onReset = [this] { resetAllParameters(); };
-    header.onPanic = [this] { processorRef.resetRequested = true; };
+    header.onPanic = [this] { processorRef.getEngine().requestReset(); };
     header.onAbout = [this]
     {
         aboutOverlay->setVisible (true);
@@ -104,7 +104,7 @@ EditorPage& QuillmereAudioProcessorEditor::pageFor (Page page) noexcept
 void QuillmereAudioProcessorEditor::resetAllParameters()
 {
     processorRef.loadInitPreset();
-    processorRef.resetRequested = true;
+    processorRef.getEngine().requestReset();
     header.getPresetBar().refresh();
 }
 
@@ -115,7 +115,7 @@ void QuillmereAudioProcessorEditor::switchToPage (Page page)
 
     if (const int family = familyOfPage (page); family >= 0)
     {
-        auto& parameter = parameterObject (processorRef.valueTreeState, ParameterIndex::mathFamily);
+        auto& parameter = parameterObject (processorRef.getValueTreeState(), ParameterIndex::mathFamily);
         const float target = parameter.convertTo0to1 (static_cast<float> (family));
         if (std::abs (target - parameter.getValue()) > 0.0001f)
         {
@@ -219,9 +219,9 @@ void QuillmereAudioProcessorEditor::updateFormulaInformation()
 
 void QuillmereAudioProcessorEditor::updateStatusLine()
 {
-    const int family = FormulaTexts::readActiveFamily (processorRef.valueTreeState);
+    const int family = FormulaTexts::readActiveFamily (processorRef.getValueTreeState());
     const auto& names = FormulaTexts::getFormulaNamesForFamily (family);
-    const int formula = FormulaTexts::readActiveFormula (processorRef.valueTreeState, family);
+    const int formula = FormulaTexts::readActiveFormula (processorRef.getValueTreeState(), family);
     header.showStatus (FormulaTexts::familyNames()[family].toUpperCase() + juce::String::fromUTF8 ("  \xe2\x80\xa2  ")
                        + names[formula].toUpperCase());
 }

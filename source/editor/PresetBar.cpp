@@ -87,7 +87,7 @@ PresetBar::~PresetBar()
 
 void PresetBar::refresh()
 {
-    const auto name = processor.currentPreset.getName();
+    const auto name = processor.getCurrentPreset().getName();
     const auto shown = processor.isCurrentPresetModified() ? name + modifiedMark : name;
 
     if (nameButton.getButtonText() != shown)
@@ -109,7 +109,7 @@ void PresetBar::stepBy (int delta)
         return;
 
     const auto count = static_cast<int> (entries.size());
-    const auto current = library.indexOf (processor.currentPreset.getName());
+    const auto current = library.indexOf (processor.getCurrentPreset().getName());
 
     // From "Init" or a preset no longer in the library, forward starts at
     // the first entry and backward at the last.
@@ -121,7 +121,7 @@ void PresetBar::stepBy (int delta)
 juce::PopupMenu PresetBar::createMenu()
 {
     library.refresh();
-    const auto currentName = processor.currentPreset.getName();
+    const auto currentName = processor.getCurrentPreset().getName();
 
     juce::PopupMenu menu;
     menu.addItem (initItemId, CurrentPreset::initName, true, currentName == CurrentPreset::initName);
@@ -204,7 +204,7 @@ void PresetBar::loadInit()
 
 void PresetBar::saveAs()
 {
-    const auto name = processor.currentPreset.getName();
+    const auto name = processor.getCurrentPreset().getName();
     const auto* entry = library.find (name);
     const auto suggestion = entry != nullptr && ! entry->factory ? name : juce::String();
 
@@ -231,9 +231,9 @@ void PresetBar::saveUnder (const juce::String& requested)
             return;
 
         auto& bar = *safeThis;
-        auto preset = capturePresetValues (bar.processor.valueTreeState);
+        auto preset = capturePresetValues (bar.processor.getValueTreeState());
         preset.name = name.toStdString();
-        preset.category = soundCategory (bar.processor.valueTreeState);
+        preset.category = soundCategory (bar.processor.getValueTreeState());
 
         if (const auto saved = bar.library.getUserStore().save (preset); saved.failed())
         {
@@ -241,7 +241,7 @@ void PresetBar::saveUnder (const juce::String& requested)
             return;
         }
 
-        bar.processor.currentPreset.set (name, preset);
+        bar.processor.getCurrentPreset().set (name, preset);
         bar.library.refresh();
         bar.refresh();
     };
@@ -255,7 +255,7 @@ void PresetBar::saveUnder (const juce::String& requested)
 void PresetBar::deleteCurrent()
 {
     library.refresh();
-    const auto name = processor.currentPreset.getName();
+    const auto name = processor.getCurrentPreset().getName();
     const auto* entry = library.find (name);
 
     if (entry == nullptr || entry->factory)
@@ -270,7 +270,7 @@ void PresetBar::deleteCurrent()
             safeThis->prompts.tell ("The preset cannot be deleted: " + removed.getErrorMessage() + ".");
 
         // The sound stays as it is, now belonging to no saved preset.
-        safeThis->processor.currentPreset.set (name, std::nullopt);
+        safeThis->processor.getCurrentPreset().set (name, std::nullopt);
         safeThis->library.refresh();
         safeThis->refresh();
     });

@@ -12,7 +12,7 @@ namespace
 {
 // Keeps the end of the cycle (128 steps) inside the 28 bits a variable-length
 // delta time can hold, whatever length a snapshot claims.
-constexpr int maximumStepTicks = 0x0fffffff / QuillmereAudioProcessor::maximumDisplaySteps;
+constexpr int maximumStepTicks = 0x0fffffff / PatternSnapshot::maximumSteps;
 
 template <size_t size>
 juce::String entryClamped (const std::array<const char*, size>& names, int index)
@@ -32,7 +32,7 @@ juce::String withoutControlCharacters (const juce::String& text)
 
 int getExportStepCount (const Snapshot& snapshot) noexcept
 {
-    return std::clamp (snapshot.stepCount, 0, QuillmereAudioProcessor::maximumDisplaySteps);
+    return std::clamp (snapshot.stepCount, 0, PatternSnapshot::maximumSteps);
 }
 
 bool hasNotes (const Snapshot& snapshot) noexcept

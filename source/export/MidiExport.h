@@ -2,7 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "core/PluginProcessor.h"
+#include "pattern/PatternSnapshot.h"
 
 // One cycle of the generated pattern as a standard MIDI file: format 0, one
 // track at 960 ticks per quarter note, named after the family and formula,
@@ -12,7 +12,7 @@
 // from the same snapshot.
 namespace MidiExport
 {
-using Snapshot = QuillmereAudioProcessor::MathDisplaySnapshot;
+using Snapshot = PatternSnapshot;
 
 inline constexpr int ticksPerQuarterNote = 960;
 inline constexpr juce::int64 staleExportAgeMilliseconds = 24 * 60 * 60 * 1000;

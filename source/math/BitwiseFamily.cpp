@@ -1,6 +1,5 @@
 #include "math/BitwiseFamily.h"
 
-#include "core/RuntimeParameters.h"
 #include "math/MathHelpers.h"
 
 #include <algorithm>
@@ -210,7 +209,7 @@ double dragonTurn (const BitSettings& s) noexcept
     return sign (((2u * lowestBit) & m) != 0);
 }
 
-double evaluate (const RuntimeParameters& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept
+double evaluate (const Knobs& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept
 {
     const auto* row = findRow (formulas, formulaIndex);
 

@@ -5,8 +5,6 @@
 #include <array>
 #include <cstdint>
 
-struct RuntimeParameters;
-
 // The Bitwise family: one-line integer expressions of a step-derived time value,
 // masked and scaled to -1 ... 1, and three one-dimensional cellular automata.
 // All arithmetic is on 32-bit unsigned integers: shifts are logical and
@@ -184,7 +182,17 @@ static_assert (isInEnumeratorOrder (formulas, BitwiseFormula::dragonTurn));
 
 inline constexpr auto names = textColumn (formulas, &FormulaRow<BitwiseFormula, Evaluator>::name);
 
+// The family's knobs as the parameter record holds them (same names and
+// types), so that the family needs nothing but these four values.
+struct Knobs
+{
+    int bitShiftA {};
+    int bitShiftB {};
+    int bitMask {};
+    int bitStride {};
+};
+
 // Formula `formulaIndex` (0 for an index outside the table) at a visited step
 // of an n-step pattern, with the knobs as `parameters` holds them.
-double evaluate (const RuntimeParameters& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept;
+double evaluate (const Knobs& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept;
 } // namespace BitwiseFamily

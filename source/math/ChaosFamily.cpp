@@ -1,6 +1,5 @@
 #include "math/ChaosFamily.h"
 
-#include "core/RuntimeParameters.h"
 #include "math/MathHelpers.h"
 
 #include <algorithm>
@@ -273,7 +272,7 @@ MathCoordinate sineMap (const ChaosSettings& s) noexcept
     return delayEmbedding (0.05 + 0.9 * s.seedX, s.updates + 5, [a] (double x) { return a * std::sin (pi * x); });
 }
 
-MathCoordinate evaluate (const RuntimeParameters& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept
+MathCoordinate evaluate (const Knobs& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept
 {
     const auto* row = findRow (formulas, formulaIndex);
 

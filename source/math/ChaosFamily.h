@@ -5,8 +5,6 @@
 
 #include <array>
 
-struct RuntimeParameters;
-
 // The Chaos family: each step restarts a chaotic map or flow from initial
 // conditions given by the seeds and runs it a number of updates that grows by
 // one per visited step, so the pattern walks along one orbit. The result is a
@@ -183,7 +181,17 @@ static_assert (isInEnumeratorOrder (formulas, ChaosFormula::sineMap));
 
 inline constexpr auto names = textColumn (formulas, &FormulaRow<ChaosFormula, Evaluator>::name);
 
+// The family's knobs as the parameter record holds them (same names and
+// types), so that the family needs nothing but these four values.
+struct Knobs
+{
+    float chaosSeedX {};
+    float chaosSeedY {};
+    float chaosEnergy {};
+    int chaosIterations {};
+};
+
 // The scope point and value of formula `formulaIndex` (all zero for an index
 // outside the table) at a visited step of an n-step pattern.
-MathCoordinate evaluate (const RuntimeParameters& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept;
+MathCoordinate evaluate (const Knobs& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept;
 } // namespace ChaosFamily

@@ -1,6 +1,5 @@
 #include "math/GeometryFamily.h"
 
-#include "core/RuntimeParameters.h"
 #include "math/MathHelpers.h"
 
 #include <algorithm>
@@ -181,7 +180,7 @@ PlanePoint torusKnot (const CurvePosition& p, const CurveControls& c) noexcept
     return { g * std::cos (c.order * p.theta), g * std::sin (c.order * p.theta), safeNormaliser (1.0 + tube) };
 }
 
-MathCoordinate evaluate (const RuntimeParameters& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept
+MathCoordinate evaluate (const Knobs& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept
 {
     const auto* row = findRow (formulas, formulaIndex);
 

@@ -5,8 +5,6 @@
 
 #include <array>
 
-struct RuntimeParameters;
-
 // The Geometry family: twenty plane curves. A step is a point travelling along
 // the curve; the point is scaled into the unit square, rotated, and its
 // vertical coordinate is the step's value.
@@ -195,7 +193,17 @@ static_assert (isInEnumeratorOrder (formulas, GeometryFormula::torusKnot));
 
 inline constexpr auto names = textColumn (formulas, &FormulaRow<GeometryFormula, Evaluator>::name);
 
+// The family's knobs as the parameter record holds them (same names and
+// types), so that the family needs nothing but these four values.
+struct Knobs
+{
+    float geometryAspect {};
+    float geometryRotation {};
+    int geometryOrder {};
+    float geometryScan {};
+};
+
 // The scope point of formula `formulaIndex` (the origin for an index outside
 // the table) at a visited step of an n-step pattern; its value is y.
-MathCoordinate evaluate (const RuntimeParameters& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept;
+MathCoordinate evaluate (const Knobs& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept;
 } // namespace GeometryFamily

@@ -1,6 +1,5 @@
 #include "math/SequencesFamily.h"
 
-#include "core/RuntimeParameters.h"
 #include "math/MathHelpers.h"
 
 #include <algorithm>
@@ -320,7 +319,7 @@ double paperfolding (const SequenceControls& c) noexcept
     return sign (oddPart % 4 == 1);
 }
 
-double evaluate (const RuntimeParameters& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept
+double evaluate (const Knobs& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept
 {
     const auto* row = findRow (formulas, formulaIndex);
 

@@ -4,8 +4,6 @@
 
 #include <array>
 
-struct RuntimeParameters;
-
 // The Sequences family: twenty integer sequences. A step picks the sequence
 // index z = stride * k + seed; the term there is reduced modulo M (or folded to
 // a sign, or to a value of its own) and scaled to -1 ... 1. Recurrences restart
@@ -184,7 +182,17 @@ static_assert (isInEnumeratorOrder (formulas, SequenceFormula::paperfolding));
 
 inline constexpr auto names = textColumn (formulas, &FormulaRow<SequenceFormula, Evaluator>::name);
 
+// The family's knobs as the parameter record holds them (same names and
+// types), so that the family needs nothing but these four values.
+struct Knobs
+{
+    int sequenceModulus {};
+    int sequenceSeed {};
+    int sequenceStride {};
+    float sequenceVariant {};
+};
+
 // Formula `formulaIndex` (0 for an index outside the table) at a visited step
 // of an n-step pattern, with the knobs as `parameters` holds them.
-double evaluate (const RuntimeParameters& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept;
+double evaluate (const Knobs& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept;
 } // namespace SequencesFamily

@@ -1,6 +1,5 @@
 #include "math/WavesFamily.h"
 
-#include "core/RuntimeParameters.h"
 #include "math/MathHelpers.h"
 
 #include <algorithm>
@@ -174,7 +173,7 @@ double goldenQuasiperiodic (const WavePhase& p, const WaveControls& c) noexcept
     return 2.0 * frac (z) - 1.0;
 }
 
-double evaluate (const RuntimeParameters& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept
+double evaluate (const Knobs& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept
 {
     WaveControls controls;
     controls.frequency = static_cast<double> (parameters.waveFrequency);

@@ -4,8 +4,6 @@
 
 #include <array>
 
-struct RuntimeParameters;
-
 // The Waves family: fourteen periodic shapes sampled at n evenly spaced,
 // optionally warped phases. Every value is computed from scratch in a fixed
 // order of operations, so the sequencer and the editor get identical bits.
@@ -145,7 +143,17 @@ static_assert (isInEnumeratorOrder (formulas, WaveFormula::goldenQuasiperiodic))
 
 inline constexpr auto names = textColumn (formulas, &FormulaRow<WaveFormula, Evaluator>::name);
 
+// The family's knobs as the parameter record holds them (same names and
+// types), so that the family needs nothing but these four values.
+struct Knobs
+{
+    int waveFrequency {};
+    float waveWarp {};
+    float waveDamping {};
+    float waveModulation {};
+};
+
 // Formula `formulaIndex` (0 for an index outside the table) at a visited step
 // of an n-step pattern, with the knobs as `parameters` holds them.
-double evaluate (const RuntimeParameters& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept;
+double evaluate (const Knobs& parameters, int formulaIndex, int visitedStep, int stepCount) noexcept;
 } // namespace WavesFamily

@@ -1,7 +1,7 @@
 #include "presets/PresetApplication.h"
 
-#include "core/ParameterAccess.h"
-#include "core/SavedState.h"
+#include "parameters/ParameterAccess.h"
+#include "parameters/SavedState.h"
 
 #include <cmath>
 

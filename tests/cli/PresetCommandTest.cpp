@@ -45,7 +45,7 @@ struct PresetCommand : CliFolderTest
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
         std::vector<float> values;
         for (const auto& spec : parameterTable)
-            values.push_back (processor.valueTreeState.getRawParameterValue (spec.id)->load());
+            values.push_back (processor.getValueTreeState().getRawParameterValue (spec.id)->load());
         return values;
     }
 
@@ -55,12 +55,12 @@ struct PresetCommand : CliFolderTest
         processor.loadPreset (preset);
         if (changedId != nullptr)
         {
-            auto* p = processor.valueTreeState.getParameter (changedId);
+            auto* p = processor.getValueTreeState().getParameter (changedId);
             p->setValueNotifyingHost (p->convertTo0to1 (changedValue));
         }
         std::vector<float> values;
         for (const auto& spec : parameterTable)
-            values.push_back (processor.valueTreeState.getRawParameterValue (spec.id)->load());
+            values.push_back (processor.getValueTreeState().getRawParameterValue (spec.id)->load());
         return values;
     }
 };

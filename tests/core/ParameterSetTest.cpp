@@ -1,5 +1,5 @@
 #include "support/ProcessorFixture.h"
-#include "core/SavedState.h"
+#include "parameters/SavedState.h"
 
 #include <cmath>
 #include <cstdio>

@@ -9,7 +9,7 @@ struct MathDisplay : BlockRunner
     {
         for (int blocks = 0; blocks < limit; ++blocks)
         {
-            if (processor.getMathDisplaySnapshot().complete)
+            if (processor.getEngine().patternSnapshot().complete)
                 return blocks;
             run (blockSize);
         }
@@ -21,7 +21,7 @@ TEST_F (MathDisplay, OnlyInputsThatShapeThePatternInvalidateIt)
 {
     prepare (48000.0, 512);
     ASSERT_GE (blocksUntilComplete (512), 0);
-    const auto version = processor.getMathDisplaySnapshot().version;
+    const auto version = processor.getEngine().patternSnapshot().version;
 
     const std::tuple<const char*, float, bool> changes[] = {
         { "gate", 0.3f, false }, { "rate", 2.0f, false }, { "attack", 1.0f, false }, { "delayEnabled", 1.0f, false },
@@ -34,7 +34,7 @@ TEST_F (MathDisplay, OnlyInputsThatShapeThePatternInvalidateIt)
     {
         setValue (id, value);
         run (512);
-        const auto now = processor.getMathDisplaySnapshot().version;
+        const auto now = processor.getEngine().patternSnapshot().version;
         EXPECT_EQ (now != lastVersion, invalidates) << id;
         lastVersion = now;
     }
@@ -50,7 +50,7 @@ TEST_F (MathDisplay, StepCountIsTheCycleLength)
         setValue ("traversal", static_cast<float> (traversal));
         prepare (48000.0, 512);
         ASSERT_GE (blocksUntilComplete (512), 0);
-        EXPECT_EQ (processor.getMathDisplaySnapshot().stepCount, expected) << steps << " steps, traversal " << traversal;
+        EXPECT_EQ (processor.getEngine().patternSnapshot().stepCount, expected) << steps << " steps, traversal " << traversal;
     }
 }
 
@@ -67,18 +67,18 @@ TEST_F (MathDisplay, FillsInBatchesPerSixtyFourSamples)
 TEST_F (MathDisplay, AnInvalidatedPatternShowsRestsUntilRefilled)
 {
     // A processor that has not played yet has nothing computed: all rests.
-    for (const auto note : processor.getMathDisplaySnapshot().stepNotes)
+    for (const auto note : processor.getEngine().patternSnapshot().stepNotes)
         ASSERT_EQ (note, -1);
 
     prepare (48000.0, 512);
     ASSERT_GE (blocksUntilComplete (512), 0);
-    const auto before = processor.getMathDisplaySnapshot();
+    const auto before = processor.getEngine().patternSnapshot();
 
     setValue ("waveFormula", 2.0f);
     processor.updateRuntimeParameters();
     processor.updateMathDisplayIfNeeded (1);  // invalidates; the countdown still runs
 
-    const auto after = processor.getMathDisplaySnapshot();
+    const auto after = processor.getEngine().patternSnapshot();
     EXPECT_NE (after.version, before.version);
     EXPECT_FALSE (after.complete);
     EXPECT_EQ (after.formula, 2);
@@ -100,7 +100,7 @@ TEST_F (MathDisplay, TheTableMatchesWhatTheSequencerPlays)
     prepare (48000.0, 512);
     ASSERT_GE (blocksUntilComplete (512), 0);
 
-    const auto snapshot = processor.getMathDisplaySnapshot();
+    const auto snapshot = processor.getEngine().patternSnapshot();
     EXPECT_EQ (snapshot.family, 3);
     EXPECT_EQ (snapshot.formula, 2);
     EXPECT_EQ (snapshot.rootNote, 60);
@@ -121,7 +121,7 @@ TEST_F (MathDisplay, CopiesTheLiveStepAndReportsAStoppedSequencer)
     run (512, { { 0, on (62) } });
     runFor (4096);
 
-    auto snapshot = processor.getMathDisplaySnapshot();
+    auto snapshot = processor.getEngine().patternSnapshot();
     EXPECT_EQ (snapshot.liveStep, processor.liveStep.load (std::memory_order_relaxed));
     EXPECT_EQ (snapshot.liveNote, processor.liveNote.load (std::memory_order_relaxed));
     EXPECT_EQ (snapshot.playheadCurveIndex, processor.playheadCurveIndex.load (std::memory_order_relaxed));
@@ -130,7 +130,7 @@ TEST_F (MathDisplay, CopiesTheLiveStepAndReportsAStoppedSequencer)
     EXPECT_FLOAT_EQ (snapshot.gateLength, 0.72f);
 
     run (1, { { 0, off (62) } });
-    snapshot = processor.getMathDisplaySnapshot();
+    snapshot = processor.getEngine().patternSnapshot();
     EXPECT_EQ (snapshot.liveNote, -1);
     EXPECT_EQ (snapshot.liveStep, -1);
     EXPECT_EQ (snapshot.playheadCurveIndex, -1);

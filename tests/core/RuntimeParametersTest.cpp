@@ -1,4 +1,4 @@
-#include "core/ParameterValue.h"
+#include "parameters/ParameterValue.h"
 #include "support/ProcessorFixture.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "support/ProcessorFixture.h"
 
-#include "core/SavedState.h"
+#include "parameters/SavedState.h"
 
 #include <cmath>
 #include <cstring>
@@ -52,7 +52,7 @@ TEST_F (SavedState, BlockIsVC2MagicLengthOneLineXmlAndZeroByte)
     {
         EXPECT_EQ (child->getTagName(), "PARAM");
         EXPECT_EQ (child->getNumAttributes(), 2);
-        EXPECT_NE (processor.valueTreeState.getParameter (child->getStringAttribute ("id")), nullptr);
+        EXPECT_NE (processor.getValueTreeState().getParameter (child->getStringAttribute ("id")), nullptr);
     }
 
     const auto* scale = xml->getChildByAttribute ("id", "scale");
@@ -108,7 +108,7 @@ TEST_F (SavedState, ParametersMissingFromTheBlockKeepTheirValues)
 
     EXPECT_EQ (valueOf ("scale"), 3.0f);
     EXPECT_EQ (valueOf ("steps"), 40.0f);
-    EXPECT_EQ (processor.valueTreeState.state.getNumChildren(), 84) << "every parameter is back in the tree";
+    EXPECT_EQ (processor.getValueTreeState().state.getNumChildren(), 84) << "every parameter is back in the tree";
 }
 
 TEST_F (SavedState, RefusedBlocksChangeNothingButStillRequestAReset)

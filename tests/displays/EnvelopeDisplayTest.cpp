@@ -65,7 +65,7 @@ struct EnvelopeDisplayTest : ProcessorFixture
 
     float defaultValue (const char* id)
     {
-        auto* parameter = processor.valueTreeState.getParameter (id);
+        auto* parameter = processor.getValueTreeState().getParameter (id);
         return parameter->convertFrom0to1 (parameter->getDefaultValue());
     }
 

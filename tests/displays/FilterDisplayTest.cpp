@@ -195,7 +195,7 @@ TEST_F (FilterDisplayTest, CurveIsDrawnWhereTheShapePutsIt)
 
     // "filterMode" beyond the list, as a host may store it: the notch.
     setShape (0, 1, 0.0f);
-    processor.valueTreeState.getRawParameterValue ("filterMode")->store (7.0f);
+    processor.getValueTreeState().getRawParameterValue ("filterMode")->store (7.0f);
     drawing = paintView (view);
     // Column 430: z = 0.003222, (1 - 0.85 exp(-(9.6 z)²)) / 1.2 = 0.125677, y = 249.848.
     EXPECT_NEAR (curveRowInColumn (drawing, 430, 230, 270), 249.848f, 0.75f);

@@ -139,7 +139,7 @@ TEST_F (OscilloscopeDisplayTest, DoesNotTakeClicksAndStartsWithTheProcessorsPatt
     EXPECT_FALSE (self);
     EXPECT_FALSE (children);
 
-    const auto expected = processor.getMathDisplaySnapshot();
+    const auto expected = processor.getEngine().patternSnapshot();
     EXPECT_EQ (fresh.getSnapshot().version, expected.version);
     EXPECT_NE (fresh.getSnapshot().version, 0u);
     EXPECT_EQ (fresh.getSnapshot().stepCount, 16);
@@ -728,7 +728,7 @@ struct OscilloscopeDisplayInEditor : BlockRunner
 
     void tick()
     {
-        const auto live = processor.getMathDisplaySnapshot();
+        const auto live = processor.getEngine().patternSnapshot();
         if (live.liveStep >= 0 && (seen.empty() || seen.back().step != live.liveStep))
             seen.push_back ({ live.liveStep, live.liveNote, live.liveX, live.liveY });
         editor->refreshFromProcessor();
@@ -783,7 +783,7 @@ TEST_F (OscilloscopeDisplayInEditor, AppendsOnePointPerPlayedStep)
 
     // The scope paints from the snapshot the timer stored last.
     EXPECT_EQ (scope->getSnapshot().liveStep, 4);
-    EXPECT_EQ (scope->getSnapshot().version, processor.getMathDisplaySnapshot().version);
+    EXPECT_EQ (scope->getSnapshot().version, processor.getEngine().patternSnapshot().version);
 }
 
 TEST_F (OscilloscopeDisplayInEditor, TheRingWrapsAfter128Steps)
@@ -867,7 +867,7 @@ TEST_F (OscilloscopeDisplayInEditor, FreezeHoldsTrailAndSnapshot)
 
     setValue ("scopeFreeze", 1.0f);
     playBlocks (40);  // about four more steps play
-    ASSERT_NE (processor.getMathDisplaySnapshot().liveStep, heldStep);
+    ASSERT_NE (processor.getEngine().patternSnapshot().liveStep, heldStep);
 
     EXPECT_EQ (scope->getTrailHead(), heldHead);
     EXPECT_EQ (static_cast<size_t> (scope->getTrailCount()), heldTrail.size());
@@ -910,7 +910,7 @@ TEST_F (OscilloscopeDisplayInEditor, TurningTheScopeOffEmptiesTheCountButKeepsTh
     tick();
     EXPECT_EQ (scope->getTrailHead(), 0);
     EXPECT_EQ (scope->getTrailCount(), 1);
-    EXPECT_EQ (scope->getTrail()[0].step, processor.getMathDisplaySnapshot().liveStep);
+    EXPECT_EQ (scope->getTrail()[0].step, processor.getEngine().patternSnapshot().liveStep);
 }
 
 TEST_F (OscilloscopeDisplayInEditor, OnlyTheScopePageFeedsTheTrail)

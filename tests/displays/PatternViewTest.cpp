@@ -31,7 +31,7 @@
 namespace
 {
 using MathDisplay = QuillmereAudioProcessorEditor::MathDisplay;
-using Snapshot = QuillmereAudioProcessor::MathDisplaySnapshot;
+using Snapshot = PatternSnapshot;
 
 constexpr float curveLeft = 34.0f, curveWidth = 518.0f, curveTop = 46.0f, curveHeight = 72.0136f, curveMiddle = 82.0068f;
 constexpr float stripBottom = 137.48f, stripHeight = 16.4664f;
@@ -445,8 +445,8 @@ TEST_F (MathDisplayView, APatternBeingComputedShowsPreparingAndRestsEverywhere)
 
     // Even with notes arriving, an incomplete table stays "PREPARING".
     setPattern (sixteenNotes(), false);
-    EXPECT_EQ (MathDisplay::getExportButtonText (processor.getMathDisplaySnapshot(), false), "PREPARING");
-    EXPECT_EQ (MathDisplay::getExportButtonText (processor.getMathDisplaySnapshot(), true), "PREPARING");
+    EXPECT_EQ (MathDisplay::getExportButtonText (processor.getEngine().patternSnapshot(), false), "PREPARING");
+    EXPECT_EQ (MathDisplay::getExportButtonText (processor.getEngine().patternSnapshot(), true), "PREPARING");
 }
 
 TEST_F (MathDisplayView, DrawsTheExportButtonForEachState)
@@ -567,7 +567,7 @@ TEST_F (MathDisplayView, AFivePixelMoveStartsNoDragASixPixelMoveDoes)
     EXPECT_EQ (file, temporary.exportFolder().getChildFile ("Quillmere_Waves_Damped_Sine_C3_16steps.mid"));
     juce::MemoryBlock written;
     ASSERT_TRUE (file.loadFileAsData (written));
-    EXPECT_EQ (written, MidiExport::createMidiFileData (processor.getMathDisplaySnapshot()));
+    EXPECT_EQ (written, MidiExport::createMidiFileData (processor.getEngine().patternSnapshot()));
 
     // Further moves during the drag start nothing new.
     dragTo ({ 540.0f, 220.0f }, at);

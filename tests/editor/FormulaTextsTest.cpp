@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PluginProcessor.h"
-#include "editor/FormulaTexts.h"
+#include "appearance/FormulaTexts.h"
 #include "math/FormulaNames.h"
 #include "support/AllocationCounter.h"
 
@@ -355,7 +355,7 @@ class FormulaTextsParameterTest : public ::testing::Test
 protected:
     void setValue (const char* id, float value)
     {
-        auto* parameter = processor.valueTreeState.getParameter (id);
+        auto* parameter = processor.getValueTreeState().getParameter (id);
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
@@ -365,10 +365,10 @@ protected:
 
 TEST_F (FormulaTextsParameterTest, DefaultsShowTheSineAndTheWaveValues)
 {
-    EXPECT_EQ (readActiveFamily (processor.valueTreeState), 0);
-    EXPECT_EQ (readActiveFormula (processor.valueTreeState, 0), 0);
+    EXPECT_EQ (readActiveFamily (processor.getValueTreeState()), 0);
+    EXPECT_EQ (readActiveFormula (processor.getValueTreeState(), 0), 0);
 
-    const auto text = getEquationDisplayText (processor.valueTreeState);
+    const auto text = getEquationDisplayText (processor.getValueTreeState());
     EXPECT_EQ (text.equation, "y = sin(2*pi*f*t_w)");
     EXPECT_EQ (text.values, "CURRENT VALUES  /  f=1   w=0   d=0.2   m=0.3");
 }
@@ -378,16 +378,16 @@ TEST_F (FormulaTextsParameterTest, SwitchingFamilyChangesBothLines)
     setValue (ParameterIds::chaosFormula, 4.0f);
     setValue (ParameterIds::mathFamily, 3.0f);
 
-    EXPECT_EQ (readActiveFamily (processor.valueTreeState), 3);
-    EXPECT_EQ (readActiveFormula (processor.valueTreeState, 3), 4);
+    EXPECT_EQ (readActiveFamily (processor.getValueTreeState()), 3);
+    EXPECT_EQ (readActiveFormula (processor.getValueTreeState(), 3), 4);
 
-    auto text = getEquationDisplayText (processor.valueTreeState);
+    auto text = getEquationDisplayText (processor.getValueTreeState());
     EXPECT_EQ (text.equation, "dx/dt=sigma*(y-x), dy/dt=x*(rho-z)-y, dz/dt=x*y-beta*z; output=x");
     EXPECT_EQ (text.values, "CURRENT VALUES  /  x0=0.31   y0=0.27   energy=0.72   iterations=12");
 
     // Each family keeps its own formula choice.
     setValue (ParameterIds::mathFamily, 4.0f);
-    text = getEquationDisplayText (processor.valueTreeState);
+    text = getEquationDisplayText (processor.getValueTreeState());
     EXPECT_EQ (text.equation, "y = ((time mod (mask+1))/mask)*2 - 1");
     EXPECT_EQ (text.values, "CURRENT VALUES  /  shiftA=5   shiftB=8   mask=63   stride=5");
 }
@@ -396,7 +396,7 @@ TEST_F (FormulaTextsParameterTest, ChaosSeedAtItsMinimumShowsAsZero)
 {
     setValue (ParameterIds::mathFamily, 3.0f);
     setValue (ParameterIds::chaosSeedX, 0.001f);
-    EXPECT_TRUE (getEquationDisplayText (processor.valueTreeState).values.startsWith ("CURRENT VALUES  /  x0=0   y0="));
+    EXPECT_TRUE (getEquationDisplayText (processor.getValueTreeState()).values.startsWith ("CURRENT VALUES  /  x0=0   y0="));
 }
 
 TEST_F (FormulaTextsParameterTest, WholeNumberWarpShowsWithoutDecimals)
@@ -404,7 +404,7 @@ TEST_F (FormulaTextsParameterTest, WholeNumberWarpShowsWithoutDecimals)
     setValue (ParameterIds::waveWarp, 1.0f);
     setValue (ParameterIds::waveFormula, 3.0f);
 
-    const auto text = getEquationDisplayText (processor.valueTreeState);
+    const auto text = getEquationDisplayText (processor.getValueTreeState());
     EXPECT_EQ (text.equation, "y = sin(2*pi*f*t_w) * exp(-(0.25 + 7.5*d)*t_w)");
     EXPECT_EQ (text.values, "CURRENT VALUES  /  f=1   w=1   d=0.2   m=0.3");
 }
@@ -412,20 +412,20 @@ TEST_F (FormulaTextsParameterTest, WholeNumberWarpShowsWithoutDecimals)
 TEST_F (FormulaTextsParameterTest, RawValuesOutsideTheRangesAreClamped)
 {
     // A host that stores raw values can leave a choice outside its list.
-    processor.valueTreeState.getRawParameterValue (ParameterIds::mathFamily)->store (7.0f);
-    processor.valueTreeState.getRawParameterValue (ParameterIds::bitwiseFormula)->store (42.0f);
-    EXPECT_EQ (readActiveFamily (processor.valueTreeState), 4);
-    EXPECT_EQ (readActiveFormula (processor.valueTreeState, 4), 19);
-    EXPECT_EQ (getEquationDisplayText (processor.valueTreeState).equation, bitwiseFormulaEquations()[19]);
+    processor.getValueTreeState().getRawParameterValue (ParameterIds::mathFamily)->store (7.0f);
+    processor.getValueTreeState().getRawParameterValue (ParameterIds::bitwiseFormula)->store (42.0f);
+    EXPECT_EQ (readActiveFamily (processor.getValueTreeState()), 4);
+    EXPECT_EQ (readActiveFormula (processor.getValueTreeState(), 4), 19);
+    EXPECT_EQ (getEquationDisplayText (processor.getValueTreeState()).equation, bitwiseFormulaEquations()[19]);
 
     // Halves round to the even neighbour.
-    processor.valueTreeState.getRawParameterValue (ParameterIds::mathFamily)->store (2.5f);
-    EXPECT_EQ (readActiveFamily (processor.valueTreeState), 2);
-    processor.valueTreeState.getRawParameterValue (ParameterIds::mathFamily)->store (3.5f);
-    EXPECT_EQ (readActiveFamily (processor.valueTreeState), 4);
+    processor.getValueTreeState().getRawParameterValue (ParameterIds::mathFamily)->store (2.5f);
+    EXPECT_EQ (readActiveFamily (processor.getValueTreeState()), 2);
+    processor.getValueTreeState().getRawParameterValue (ParameterIds::mathFamily)->store (3.5f);
+    EXPECT_EQ (readActiveFamily (processor.getValueTreeState()), 4);
 
-    processor.valueTreeState.getRawParameterValue (ParameterIds::mathFamily)->store (-2.0f);
-    processor.valueTreeState.getRawParameterValue (ParameterIds::waveFormula)->store (-5.0f);
-    EXPECT_EQ (readActiveFamily (processor.valueTreeState), 0);
-    EXPECT_EQ (readActiveFormula (processor.valueTreeState, 0), 0);
+    processor.getValueTreeState().getRawParameterValue (ParameterIds::mathFamily)->store (-2.0f);
+    processor.getValueTreeState().getRawParameterValue (ParameterIds::waveFormula)->store (-5.0f);
+    EXPECT_EQ (readActiveFamily (processor.getValueTreeState()), 0);
+    EXPECT_EQ (readActiveFormula (processor.getValueTreeState(), 0), 0);
 }

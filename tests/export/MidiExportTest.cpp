@@ -19,7 +19,7 @@
 
 namespace
 {
-using Snapshot = QuillmereAudioProcessor::MathDisplaySnapshot;
+using Snapshot = PatternSnapshot;
 using Bytes = std::vector<int>;
 
 Snapshot makeSnapshot (const std::vector<int>& notes, const std::vector<float>& velocities = {}, double stepLength = 0.25,
@@ -219,7 +219,7 @@ Snapshot computePattern (QuillmereAudioProcessor& processor, int root)
     juce::MidiBuffer midi;
     for (int block = 0; block < 1000; ++block)
     {
-        const auto snapshot = processor.getMathDisplaySnapshot();
+        const auto snapshot = processor.getEngine().patternSnapshot();
         if (snapshot.complete && snapshot.rootNote == root)
             return snapshot;
         processor.processBlock (buffer, midi);
@@ -717,8 +717,8 @@ TEST (MidiExport, AnIndependentReaderSeesTheSameNotesAndTimes)
 TEST (MidiExport, APingPongPatternOfSixteenStepsExportsThirty)
 {
     QuillmereAudioProcessor processor;
-    auto& steps = *processor.valueTreeState.getParameter ("steps");
-    auto& traversal = *processor.valueTreeState.getParameter ("traversal");
+    auto& steps = *processor.getValueTreeState().getParameter ("steps");
+    auto& traversal = *processor.getValueTreeState().getParameter ("traversal");
     steps.setValueNotifyingHost (steps.convertTo0to1 (16.0f));
     traversal.setValueNotifyingHost (traversal.convertTo0to1 (static_cast<float> (QuillmereAudioProcessor::pingPongTraversal)));
 
@@ -760,9 +760,9 @@ TEST_F (MidiExportCommand, WritesTheBytesTheDragWrites)
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     QuillmereAudioProcessor processor;
-    auto& steps = *processor.valueTreeState.getParameter ("steps");
-    auto& gate = *processor.valueTreeState.getParameter ("gate");
-    auto& rate = *processor.valueTreeState.getParameter ("rate");
+    auto& steps = *processor.getValueTreeState().getParameter ("steps");
+    auto& gate = *processor.getValueTreeState().getParameter ("gate");
+    auto& rate = *processor.getValueTreeState().getParameter ("rate");
     steps.setValueNotifyingHost (steps.convertTo0to1 (12.0f));
     gate.setValueNotifyingHost (gate.convertTo0to1 (0.98f));
     rate.setValueNotifyingHost (rate.convertTo0to1 (11.0f));  // "1/16 T"

@@ -3,7 +3,7 @@
 #include "../../tools/cli/CliError.h"
 #include "../../tools/cli/RenderInput.h"
 #include "core/PluginProcessor.h"
-#include "core/SavedState.h"
+#include "parameters/SavedState.h"
 
 #include <climits>
 #include <cmath>
@@ -21,7 +21,7 @@ juce::String checkParameters (QuillmereAudioProcessor& processor, const char* wh
             return juce::String ("a parameter is not a ranged parameter ") + when;
 
         const auto id = parameter->getParameterID();
-        const float raw = processor.valueTreeState.getRawParameterValue (id)->load();
+        const float raw = processor.getValueTreeState().getRawParameterValue (id)->load();
         const float normalised = parameter->getValue();
         const auto& range = parameter->getNormalisableRange();
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "math/BitwiseFamily.h"
-#include "math/MathEngine.h"
+#include "pattern/MathEngine.h"
 #include "math/golden/ChaosBitwiseGolden.inc"
 
 #include <bit>

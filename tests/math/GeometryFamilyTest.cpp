@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "math/GeometryFamily.h"
-#include "math/MathEngine.h"
+#include "pattern/MathEngine.h"
 #include "golden/WavesGeometrySequencesGolden.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PluginProcessor.h"
-#include "math/MathEngine.h"
+#include "pattern/MathEngine.h"
 #include "math/MathFamily.h"
 #include "math/StepMappingModes.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "math/MathEngine.h"
+#include "pattern/MathEngine.h"
 #include "math/MathFamily.h"
 #include "math/StepMappingModes.h"
 #include "math/golden/ChaosBitwiseGolden.inc"

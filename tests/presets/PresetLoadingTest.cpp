@@ -69,7 +69,7 @@ TEST_F (PresetLoading, SetsEveryParameterInsideItsOwnGesture)
     }
 
     expectValuesOf (factory (0));
-    EXPECT_EQ (processor.currentPreset.getName(), juce::String (factory (0).name));
+    EXPECT_EQ (processor.getCurrentPreset().getName(), juce::String (factory (0).name));
 }
 
 TEST_F (PresetLoading, ParametersLeftOutOfAFileReturnToTheirDefaults)
@@ -133,7 +133,7 @@ TEST_F (PresetLoading, HostProgramsAreInitThenTheFactoryPresets)
     processor.setCurrentProgram (0);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (allValues(), valuesOf (*std::make_unique<QuillmereAudioProcessor>()));
-    EXPECT_EQ (processor.currentPreset.getName(), "Init");
+    EXPECT_EQ (processor.getCurrentPreset().getName(), "Init");
 }
 
 TEST_F (PresetLoading, AStateWithoutAPresetSavesTheSameBytesAsBefore)
@@ -194,7 +194,7 @@ TEST_F (PresetLoading, AStateRemembersThePresetNameAndWhetherItWasChanged)
 TEST_F (PresetLoading, AStateNamingAPresetThatIsGoneShowsItAsChanged)
 {
     processor.loadPreset (presetDifferingFromDefaults());
-    processor.currentPreset.set ("A Preset Nobody Has", presetDifferingFromDefaults());
+    processor.getCurrentPreset().set ("A Preset Nobody Has", presetDifferingFromDefaults());
     const auto block = saveState();
 
     QuillmereAudioProcessor restored;

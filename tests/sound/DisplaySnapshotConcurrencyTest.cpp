@@ -17,7 +17,7 @@
 // processor left alone computes for that description.
 namespace
 {
-using Snapshot = QuillmereAudioProcessor::MathDisplaySnapshot;
+using Snapshot = PatternSnapshot;
 
 // What the audio thread switches between. Every combination is a setting of
 // its own, so a pattern is one of them whenever the switch is seen: the
@@ -94,9 +94,9 @@ struct DisplaySnapshotConcurrency : BlockRunner
             switchTo (s);
             const auto done = [&]
             {
-                const auto snapshot = processor.getMathDisplaySnapshot();
+                const auto snapshot = processor.getEngine().patternSnapshot();
                 return describe (snapshot) == describe (s) && snapshot.complete
-                    && processor.mathDisplay.curveFillPosition == QuillmereAudioProcessor::displayCurvePoints;
+                    && processor.mathDisplay.curveFillPosition == PatternSnapshot::curvePoints;
             };
             for (int blocks = 0; ! done(); ++blocks)
             {
@@ -104,7 +104,7 @@ struct DisplaySnapshotConcurrency : BlockRunner
                 run (blockSize);
             }
 
-            finished[describe (s)] = processor.getMathDisplaySnapshot();
+            finished[describe (s)] = processor.getEngine().patternSnapshot();
         }
     }
 
@@ -119,7 +119,7 @@ struct DisplaySnapshotConcurrency : BlockRunner
 
         // Until its step is computed an entry shows a rest; once the pattern
         // is complete every entry is computed.
-        for (size_t i = 0; i < QuillmereAudioProcessor::maximumDisplaySteps; ++i)
+        for (size_t i = 0; i < PatternSnapshot::maximumSteps; ++i)
         {
             const auto matches = [&] (auto value, auto expectedValue, auto restValue)
             { return value == expectedValue || (! s.complete && value == restValue); };
@@ -131,7 +131,7 @@ struct DisplaySnapshotConcurrency : BlockRunner
         }
 
         // The curve is overwritten in place: each point is some setting's.
-        for (size_t i = 0; i < QuillmereAudioProcessor::displayCurvePoints; ++i)
+        for (size_t i = 0; i < PatternSnapshot::curvePoints; ++i)
         {
             bool value = false, gate = false, velocity = false;
             for (const auto& [description, pattern] : finished)
@@ -162,7 +162,7 @@ struct DisplaySnapshotConcurrency : BlockRunner
                 return "live step " + std::to_string (s.liveStep) + " with note " + std::to_string (s.liveNote) + " is no setting's";
         }
 
-        if (s.playheadCurveIndex < -1 || s.playheadCurveIndex >= QuillmereAudioProcessor::displayCurvePoints)
+        if (s.playheadCurveIndex < -1 || s.playheadCurveIndex >= PatternSnapshot::curvePoints)
             return "playhead at " + std::to_string (s.playheadCurveIndex);
         if (s.stepLengthQuarterNotes != expected.stepLengthQuarterNotes || s.gateLength != expected.gateLength)
             return "step length " + std::to_string (s.stepLengthQuarterNotes) + ", gate " + std::to_string (s.gateLength);
@@ -209,8 +209,8 @@ TEST_F (DisplaySnapshotConcurrency, EveryCopyIsAPatternTheAudioThreadPublished)
 
     while (playing.load())
     {
-        const auto snapshot = processor.getMathDisplaySnapshot();
-        const float peak = processor.outputPeak.load (std::memory_order_relaxed);
+        const auto snapshot = processor.getEngine().patternSnapshot();
+        const float peak = processor.getEngine().getOutputPeak();
         ++copies;
         (snapshot.complete ? complete : incomplete) += 1;
         withLiveStep += snapshot.liveStep > 0 ? 1 : 0;

@@ -733,7 +733,7 @@ TEST_F (OutputStage, PeakIsTheLargestMagnitudeOnAnyChannelAfterTheGain)
 
     processor.processOutputStage (buffer);
 
-    EXPECT_NEAR (processor.outputPeak.load (std::memory_order_relaxed), 0.9f * 0.5011872f, 1.0e-6f);
+    EXPECT_NEAR (processor.getEngine().getOutputPeak(), 0.9f * 0.5011872f, 1.0e-6f);
 }
 
 TEST_F (OutputStage, PeakFallsTo88PercentPerSilentBlock)
@@ -741,7 +741,7 @@ TEST_F (OutputStage, PeakFallsTo88PercentPerSilentBlock)
     // 0.8 at −6 dB peaks at 0.400950; then × 0.88 per block, an empty block included.
     auto loud = constantBuffer (2, blockSize, 0.8f);
     processor.processOutputStage (loud);
-    EXPECT_NEAR (processor.outputPeak.load (std::memory_order_relaxed), 0.4009498f, 1.0e-6f);
+    EXPECT_NEAR (processor.getEngine().getOutputPeak(), 0.4009498f, 1.0e-6f);
 
     const float expected[] = { 0.3528358f, 0.3104955f, 0.2732361f };
 
@@ -749,15 +749,15 @@ TEST_F (OutputStage, PeakFallsTo88PercentPerSilentBlock)
     {
         auto quiet = constantBuffer (2, blockSize, 0.0f);
         processor.processOutputStage (quiet);
-        EXPECT_NEAR (processor.outputPeak.load (std::memory_order_relaxed), e, 1.0e-6f);
+        EXPECT_NEAR (processor.getEngine().getOutputPeak(), e, 1.0e-6f);
     }
 
     juce::AudioBuffer<float> empty (2, 0);
     processor.processOutputStage (empty);
-    EXPECT_NEAR (processor.outputPeak.load (std::memory_order_relaxed), 0.2732361f * 0.88f, 1.0e-6f);
+    EXPECT_NEAR (processor.getEngine().getOutputPeak(), 0.2732361f * 0.88f, 1.0e-6f);
 
     // A louder block takes over at once.
     auto louder = constantBuffer (2, blockSize, 1.0f);
     processor.processOutputStage (louder);
-    EXPECT_NEAR (processor.outputPeak.load (std::memory_order_relaxed), 0.5011872f, 1.0e-6f);
+    EXPECT_NEAR (processor.getEngine().getOutputPeak(), 0.5011872f, 1.0e-6f);
 }

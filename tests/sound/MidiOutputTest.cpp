@@ -622,7 +622,7 @@ TEST (MidiOutput, SettingsMoveBetweenTheInstrumentAndTheMidiPlugin)
     juce::MemoryBlock back;
     another.processor.getStateInformation (back);
     EXPECT_EQ (back, fromMidiPlugin);
-    EXPECT_EQ (another.processor.valueTreeState.getRawParameterValue ("steps")->load(), 23.0f);
+    EXPECT_EQ (another.processor.getValueTreeState().getRawParameterValue ("steps")->load(), 23.0f);
 }
 
 TEST (MidiOutput, HoldsRoomForTheNoteOffsOfEverythingItTurnedOn)

@@ -137,7 +137,7 @@ struct SustainPedal : BlockRunner
     Keys keysWhere (bool (*test) (const NoteState&)) const
     {
         Keys keys;
-        for (int note = 0; note < QuillmereAudioProcessor::numMidiNotes; ++note)
+        for (int note = 0; note < KeyState::numNotes; ++note)
             if (test (processor.noteStates[static_cast<size_t> (note)]))
                 keys.insert (note);
         return keys;

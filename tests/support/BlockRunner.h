@@ -73,6 +73,6 @@ struct BlockRunner : ProcessorFixture
     const QuillmereAudioProcessor::Voice* sequencerVoice() const
     {
         const int index = processor.sequencerVoiceIndex;
-        return index >= 0 && index < QuillmereAudioProcessor::numVoices ? &processor.voices[static_cast<size_t> (index)] : nullptr;
+        return index >= 0 && index < VoiceBank::size ? &processor.voices[static_cast<size_t> (index)] : nullptr;
     }
 };

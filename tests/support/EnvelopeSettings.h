@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RuntimeParameters.h"
+#include "parameters/RuntimeParameters.h"
 
 // Sets one envelope's four fields of a runtime record at once, in the order
 // the framework's envelope takes them.

@@ -32,7 +32,7 @@ struct MidiHost
 
     juce::RangedAudioParameter& parameter (const char* id)
     {
-        auto* p = processor.valueTreeState.getParameter (id);
+        auto* p = processor.getValueTreeState().getParameter (id);
         EXPECT_NE (p, nullptr) << id;
         return *p;
     }

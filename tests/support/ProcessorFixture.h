@@ -12,7 +12,7 @@ struct ProcessorFixture : ::testing::Test
 
     juce::RangedAudioParameter& parameter (const char* id)
     {
-        auto* p = processor.valueTreeState.getParameter (id);
+        auto* p = processor.getValueTreeState().getParameter (id);
         EXPECT_NE (p, nullptr) << id;
         return *p;
     }
@@ -21,7 +21,7 @@ struct ProcessorFixture : ::testing::Test
 
     // The value as stored, which the audio thread reads: unlike valueOf (), no
     // round trip through the normalised range.
-    float plainValue (const char* id) { return processor.valueTreeState.getRawParameterValue (id)->load(); }
+    float plainValue (const char* id) { return processor.getValueTreeState().getRawParameterValue (id)->load(); }
 
     // The parameter's position in the host's list.
     int indexOf (const char* id) { return parameter (id).getParameterIndex(); }
@@ -33,7 +33,7 @@ struct ProcessorFixture : ::testing::Test
     }
 
     // Bypasses the parameter's range, as a host that stores raw values can.
-    void writeRaw (const char* id, float value) { processor.valueTreeState.getRawParameterValue (id)->store (value); }
+    void writeRaw (const char* id, float value) { processor.getValueTreeState().getRawParameterValue (id)->store (value); }
 
     // Every parameter in its own units, as the saved state stores it.
     std::vector<float> allValues() { return valuesOf (processor); }

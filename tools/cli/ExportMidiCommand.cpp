@@ -4,6 +4,8 @@
 #include "ProcessorSetup.h"
 
 #include "core/PluginProcessor.h"
+#include "core/RuntimeParameterReader.h"
+#include "engine/PatternPublisher.h"
 #include "export/MidiExport.h"
 
 #include <algorithm>
@@ -38,37 +40,32 @@ int parseRoot (const std::optional<juce::String>& text)
     return trimmed.getIntValue();
 }
 
-// Plays silent blocks until the pattern for `root` is computed, as a host
-// would while the editor waits for it.
-QuillmereAudioProcessor::MathDisplaySnapshot computePattern (QuillmereAudioProcessor& processor, int root)
+// Lets the engine's pattern publisher compute the pattern for `root` block by
+// block, as the audio thread does while the editor waits for it.
+PatternSnapshot computePattern (QuillmereAudioProcessor& processor, int root)
 {
-    constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
     // A 128-step pattern at this block size needs 4 blocks; far more is a fault.
     constexpr int maximumBlocks = 1000;
 
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.rootNote = root;
-    processor.prepareToPlay (sampleRate, blockSize);
-    processor.rootNote = root;
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
+    RuntimeParameters runtime;
+    RuntimeParameterReader (processor.getValueTreeState()).read (runtime);
+    PatternPublisher publisher (runtime);
+    publisher.prepare (root, blockSize);
 
     for (int block = 0; block < maximumBlocks; ++block)
     {
-        const auto snapshot = processor.getMathDisplaySnapshot();
+        const auto snapshot = publisher.snapshot();
         if (snapshot.complete && snapshot.rootNote == root)
             return snapshot;
 
-        const juce::ScopedLock audioLock (processor.getCallbackLock());
-        processor.processBlock (buffer, midi);
+        publisher.update (root, blockSize);
     }
 
     throw CliError ("the instrument did not finish computing the pattern");
 }
 
-int countNotes (const QuillmereAudioProcessor::MathDisplaySnapshot& snapshot)
+int countNotes (const PatternSnapshot& snapshot)
 {
     const auto count = MidiExport::getExportStepCount (snapshot);
     return static_cast<int> (std::count_if (snapshot.stepNotes.begin(), snapshot.stepNotes.begin() + count,

@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "core/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 // The kind of the host-facing parameter object, and its name in the tool's output.
 ParameterKind getParameterKind (const juce::RangedAudioParameter&);

@@ -6,6 +6,8 @@
 #include "ProcessorSetup.h"
 
 #include "core/PluginProcessor.h"
+#include "core/RuntimeParameterReader.h"
+#include "pattern/MathEngine.h"
 
 #include <cmath>
 
@@ -61,13 +63,13 @@ struct PatternTable
     std::vector<std::vector<std::pair<juce::String, double>>> rows;  // text, value (for JSON's non-finite check)
 };
 
-PatternTable stepTable (const QuillmereAudioProcessor& processor, int root)
+PatternTable stepTable (const MathEngine& math, int root)
 {
     PatternTable table { { "counter", "visited", "raw", "shaped", "gate", "note", "velocity", "x", "y" }, {} };
 
-    for (int counter = 0; counter < processor.getCycleLength(); ++counter)
+    for (int counter = 0; counter < math.getCycleLength(); ++counter)
     {
-        const auto step = processor.evaluatePatternStep (counter, root);
+        const auto step = math.evaluatePatternStep (counter, root);
         table.rows.push_back ({
             { juce::String (counter), counter },
             { juce::String (step.visitedStep), step.visitedStep },
@@ -84,13 +86,13 @@ PatternTable stepTable (const QuillmereAudioProcessor& processor, int root)
     return table;
 }
 
-PatternTable curveTable (const QuillmereAudioProcessor& processor)
+PatternTable curveTable (const MathEngine& math)
 {
     PatternTable table { { "index", "counter", "shaped", "gate", "velocity" }, {} };
 
-    for (int index = 0; index < QuillmereAudioProcessor::displayCurvePoints; ++index)
+    for (int index = 0; index < PatternSnapshot::curvePoints; ++index)
     {
-        const auto point = processor.evaluateCurvePoint (index);
+        const auto point = math.evaluateCurvePoint (index);
         table.rows.push_back ({
             { juce::String (index), index },
             { juce::String (point.stepCounter), point.stepCounter },
@@ -103,9 +105,9 @@ PatternTable curveTable (const QuillmereAudioProcessor& processor)
     return table;
 }
 
-void printCsv (QuillmereAudioProcessor& processor, const PatternTable& table)
+void printCsv (const RuntimeParameters& runtime, const PatternTable& table)
 {
-    visitRuntimeFields (processor.runtime, [] (ParameterIndex index, const auto& field)
+    visitRuntimeFields (runtime, [] (ParameterIndex index, const auto& field)
     {
         std::cout << "# " << idOf (index) << "=" << formatField (field) << "\n";
     });
@@ -121,7 +123,7 @@ void printCsv (QuillmereAudioProcessor& processor, const PatternTable& table)
     }
 }
 
-void printJson (QuillmereAudioProcessor& processor, const PatternTable& table, int root, bool curve)
+void printJson (const RuntimeParameters& runtime, const PatternTable& table, int root, bool curve)
 {
     juce::MemoryOutputStream text;
     JsonWriter json (text);
@@ -129,14 +131,14 @@ void printJson (QuillmereAudioProcessor& processor, const PatternTable& table, i
     json.beginObject();
     json.key ("runtime");
     json.beginObject();
-    visitRuntimeFields (processor.runtime, [&json] (ParameterIndex index, const auto& field)
+    visitRuntimeFields (runtime, [&json] (ParameterIndex index, const auto& field)
     {
         json.rawField (idOf (index), jsonNumber (formatField (field), static_cast<double> (field)));
     });
     json.endObject();
 
     json.field ("root", root);
-    json.field ("cycleLength", processor.getCycleLength());
+    json.field ("cycleLength", MathEngine (runtime).getCycleLength());
     json.key (curve ? "curve" : "steps");
     json.beginArray();
 
@@ -168,15 +170,19 @@ int runPatternCommand (Arguments& arguments)
     if (format != "csv" && format != "json")
         throw UsageError (("unknown --format '" + format + "' (expected csv or json)").toStdString());
 
+    // The pattern is the math engine's alone: the processor only turns the
+    // options (state, preset, parameters) into a parameter record.
     auto processor = createConfiguredProcessor (options);
-    processor->updateRuntimeParameters();
+    RuntimeParameters runtime;
+    RuntimeParameterReader (processor->getValueTreeState()).read (runtime);
+    const MathEngine math (runtime);
 
-    const auto table = curve ? curveTable (*processor) : stepTable (*processor, root);
+    const auto table = curve ? curveTable (math) : stepTable (math, root);
 
     if (format == "json")
-        printJson (*processor, table, root, curve);
+        printJson (runtime, table, root, curve);
     else
-        printCsv (*processor, table);
+        printCsv (runtime, table);
 
     return 0;
 }

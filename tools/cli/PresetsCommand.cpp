@@ -4,7 +4,7 @@
 #include "JsonWriter.h"
 #include "ProcessorSetup.h"
 
-#include "core/ParameterAccess.h"
+#include "parameters/ParameterAccess.h"
 #include "core/PluginProcessor.h"
 #include "presets/PresetApplication.h"
 #include "presets/FactoryPresets.h"
@@ -86,9 +86,9 @@ int savePreset (const juce::String& name, Arguments& arguments)
 
     const auto processor = createConfiguredProcessor (options);
 
-    auto preset = capturePresetValues (processor->valueTreeState);
+    auto preset = capturePresetValues (processor->getValueTreeState());
     preset.name = name.toStdString();
-    preset.category = soundCategory (processor->valueTreeState);
+    preset.category = soundCategory (processor->getValueTreeState());
     preset.description = description.toStdString();
 
     if (const auto saved = store.save (preset); saved.failed())

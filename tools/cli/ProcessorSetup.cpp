@@ -4,7 +4,7 @@
 #include "ParameterText.h"
 
 #include "core/PluginProcessor.h"
-#include "core/SavedState.h"
+#include "parameters/SavedState.h"
 #include "presets/PresetLibrary.h"
 
 ProcessorOptions takeProcessorOptions (Arguments& arguments)
@@ -97,7 +97,7 @@ std::unique_ptr<QuillmereAudioProcessor> createConfiguredProcessor (const Proces
     {
         const auto block = readFileOrThrow (*options.stateFile);
         const auto reading = readStateBlock (block.getData(), static_cast<int> (block.getSize()),
-                                             processor->valueTreeState.state.getType().toString());
+                                             processor->getValueTreeState().state.getType().toString());
 
         if (reading.xml == nullptr)
             throw CliError (("cannot load state '" + options.stateFile->getFullPathName() + "': " + reading.problem).toStdString());
@@ -116,7 +116,7 @@ std::unique_ptr<QuillmereAudioProcessor> createConfiguredProcessor (const Proces
         if (! assignment.contains ("="))
             throw UsageError (("--set expects ID=VALUE, got '" + assignment + "'").toStdString());
 
-        auto* parameter = processor->valueTreeState.getParameter (id);
+        auto* parameter = processor->getValueTreeState().getParameter (id);
         if (parameter == nullptr)
             throw UsageError (("unknown parameter ID '" + id + "' (see 'quillmere-cli params')").toStdString());
 

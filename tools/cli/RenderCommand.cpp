@@ -264,7 +264,7 @@ int runRenderCommand (Arguments& arguments)
         juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, position, length);
         playHead.samplePosition = position;
         processor->processBlock (block, midi);
-        sent.addBlock (processor->noteOutput, position);
+        sent.addBlock (processor->getEngine().noteOutput(), position);
 
         const auto now = std::chrono::steady_clock::now();
         if (now - started > std::chrono::seconds (1) && now - lastReport > std::chrono::milliseconds (250))
@@ -277,8 +277,8 @@ int runRenderCommand (Arguments& arguments)
 
     // The plug-in sends these with its next block, after the render's end.
     processor->releaseResources();
-    if (processor->noteOutput.holdsEventsForNextBlock())
-        sent.addBlock (processor->noteOutput, totalSamples);
+    if (processor->getEngine().noteOutput().holdsEventsForNextBlock())
+        sent.addBlock (processor->getEngine().noteOutput(), totalSamples);
 
     processor->setPlayHead (nullptr);
 
@@ -301,7 +301,7 @@ int runRenderCommand (Arguments& arguments)
     std::cout << "wrote " << target.getFullPathName() << ": " << juce::String (totalSeconds, 3) << " s, "
               << juce::String (sampleRate, 0) << " Hz, stereo 32-bit float\n"
               << "peak " << decibels (peak) << ", RMS " << decibels (rms) << ", "
-              << processor->voiceStartCounter << " notes played, " << processor->stepsPlayed << " steps played" << std::endl;
+              << processor->getEngine().voices().getStartCount() << " notes played, " << processor->getEngine().sequencer().getStepsPlayed() << " steps played" << std::endl;
 
     if (midiTarget)
     {

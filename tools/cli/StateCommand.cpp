@@ -5,7 +5,7 @@
 #include "ProcessorSetup.h"
 
 #include "core/PluginProcessor.h"
-#include "core/SavedState.h"
+#include "parameters/SavedState.h"
 
 const char* const stateHelp =
     "usage: quillmere-cli state [--preset NAME | --state FILE] [--set ID=VALUE ...] -o FILE\n"
@@ -27,7 +27,7 @@ int showState (const juce::File& file)
     QuillmereAudioProcessor processor;
 
     const auto reading = readStateBlock (block.getData(), static_cast<int> (block.getSize()),
-                                         processor.valueTreeState.state.getType().toString());
+                                         processor.getValueTreeState().state.getType().toString());
     if (reading.xml == nullptr)
         throw CliError (("state block '" + file.getFullPathName() + "' is refused: " + reading.problem).toStdString());
 

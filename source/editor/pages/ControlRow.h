@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "core/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 #include <optional>
 

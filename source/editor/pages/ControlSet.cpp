@@ -1,8 +1,8 @@
 #include "editor/pages/ControlSet.h"
 
-#include "core/ParameterAccess.h"
+#include "parameters/ParameterAccess.h"
 #include "displays/Knob.h"
-#include "editor/Palette.h"
+#include "appearance/Palette.h"
 
 ControlSet::ControlSet (juce::Component& parentComponent, juce::AudioProcessorValueTreeState& valueTreeState)
     : parent (parentComponent), state (valueTreeState)

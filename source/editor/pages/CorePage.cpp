@@ -1,8 +1,8 @@
 #include "editor/pages/CorePage.h"
 
-#include "core/ParameterAccess.h"
+#include "parameters/ParameterAccess.h"
 #include "core/PluginProcessor.h"
-#include "editor/Palette.h"
+#include "appearance/Palette.h"
 #include "editor/pages/SharedViews.h"
 
 namespace
@@ -58,6 +58,6 @@ void CorePage::adoptSharedViews (SharedViews& shared)
 void CorePage::refreshFromProcessor (bool)
 {
     // Only the threshold and magnitude gates have a threshold to set.
-    const int gateMode = readParameterValue<P::gateMode> (processor.valueTreeState);
+    const int gateMode = readParameterValue<P::gateMode> (processor.getValueTreeState());
     controls.setEnabled (P::gateThreshold, gateMode == 2 || gateMode == 7);
 }

@@ -3,7 +3,7 @@
 #include "core/PluginProcessor.h"
 
 EditorPage::EditorPage (QuillmereAudioProcessor& p, std::vector<PagePanel> pagePanels)
-    : processor (p), controls (*this, p.valueTreeState), panels (std::move (pagePanels))
+    : processor (p), controls (*this, p.getValueTreeState()), panels (std::move (pagePanels))
 {
     setInterceptsMouseClicks (false, true);
 }

@@ -1,8 +1,8 @@
 #include "editor/pages/EngineGroup.h"
 
 #include "core/PluginProcessor.h"
-#include "editor/FormulaTexts.h"
-#include "editor/Palette.h"
+#include "appearance/FormulaTexts.h"
+#include "appearance/Palette.h"
 
 #include <array>
 
@@ -36,7 +36,7 @@ const std::array<EngineRow, 11>& engineRows()
 }
 } // namespace
 
-EngineGroup::EngineGroup (QuillmereAudioProcessor& p) : processor (p), controls (*this, p.valueTreeState)
+EngineGroup::EngineGroup (QuillmereAudioProcessor& p) : processor (p), controls (*this, p.getValueTreeState())
 {
     setInterceptsMouseClicks (false, true);
 
@@ -61,8 +61,8 @@ void EngineGroup::layOutFor (Layout layout)
 //==============================================================================
 void EngineGroup::syncActiveFormulaSelector()
 {
-    const int family = FormulaTexts::readActiveFamily (processor.valueTreeState);
-    const int formula = FormulaTexts::readActiveFormula (processor.valueTreeState, family);
+    const int family = FormulaTexts::readActiveFamily (processor.getValueTreeState());
+    const int formula = FormulaTexts::readActiveFormula (processor.getValueTreeState(), family);
     const auto& names = FormulaTexts::getFormulaNamesForFamily (family);
 
     updatingFormulaSelector = true;
@@ -83,8 +83,8 @@ void EngineGroup::handleActiveFormulaChange()
     if (updatingFormulaSelector)
         return;
 
-    const int family = FormulaTexts::readActiveFamily (processor.valueTreeState);
-    auto* parameter = processor.valueTreeState.getParameter (FormulaTexts::getFormulaParameterIdForFamily (family));
+    const int family = FormulaTexts::readActiveFamily (processor.getValueTreeState());
+    auto* parameter = processor.getValueTreeState().getParameter (FormulaTexts::getFormulaParameterIdForFamily (family));
     if (parameter == nullptr)
         return;
 

@@ -1,7 +1,7 @@
 #include "editor/pages/FamilyPage.h"
 
 #include "core/PluginProcessor.h"
-#include "editor/Palette.h"
+#include "appearance/Palette.h"
 #include "editor/pages/SharedViews.h"
 
 const std::array<FamilyPage::Family, 5>& FamilyPage::families()

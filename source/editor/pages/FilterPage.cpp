@@ -1,7 +1,7 @@
 #include "editor/pages/FilterPage.h"
 
 #include "core/PluginProcessor.h"
-#include "editor/Palette.h"
+#include "appearance/Palette.h"
 
 namespace
 {

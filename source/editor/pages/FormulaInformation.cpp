@@ -1,8 +1,8 @@
 #include "editor/pages/FormulaInformation.h"
 
 #include "core/PluginProcessor.h"
-#include "editor/FormulaTexts.h"
-#include "editor/Palette.h"
+#include "appearance/FormulaTexts.h"
+#include "appearance/Palette.h"
 
 FormulaInformation::FormulaInformation (QuillmereAudioProcessor& p) : processor (p), equation (p)
 {
@@ -28,8 +28,8 @@ FormulaInformation::FormulaInformation (QuillmereAudioProcessor& p) : processor 
 
 void FormulaInformation::update()
 {
-    const int family = FormulaTexts::readActiveFamily (processor.valueTreeState);
-    const int formula = FormulaTexts::readActiveFormula (processor.valueTreeState, family);
+    const int family = FormulaTexts::readActiveFamily (processor.getValueTreeState());
+    const int formula = FormulaTexts::readActiveFormula (processor.getValueTreeState(), family);
 
     if (family != shownFamily || formula != shownFormula)
     {

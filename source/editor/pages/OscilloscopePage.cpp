@@ -1,8 +1,8 @@
 #include "editor/pages/OscilloscopePage.h"
 
-#include "core/ParameterAccess.h"
+#include "parameters/ParameterAccess.h"
 #include "core/PluginProcessor.h"
-#include "editor/Palette.h"
+#include "appearance/Palette.h"
 #include "editor/pages/SharedViews.h"
 
 namespace
@@ -56,7 +56,7 @@ void OscilloscopePage::adoptSharedViews (SharedViews& shared)
 
 void OscilloscopePage::refreshFromProcessor (bool shown)
 {
-    const bool scopeOn = readParameterValue<P::scopeEnabled> (processor.valueTreeState);
+    const bool scopeOn = readParameterValue<P::scopeEnabled> (processor.getValueTreeState());
     for (const auto parameter : traceSettings)
         controls.setEnabled (parameter, scopeOn);
 
@@ -73,7 +73,7 @@ void OscilloscopePage::paint (juce::Graphics& g)
 {
     EditorPage::paint (g);
 
-    const int family = readParameterValue<P::mathFamily> (processor.valueTreeState);
+    const int family = readParameterValue<P::mathFamily> (processor.getValueTreeState());
     g.setColour (Palette::OscilloscopePage::settingsRule);
     g.fillRect (54.0f, 358.0f, 186.0f, 1.0f);
     g.setFont (juce::Font (10.8f));

@@ -1,6 +1,6 @@
 #include "editor/pages/PagePanels.h"
 
-#include "editor/Palette.h"
+#include "appearance/Palette.h"
 
 namespace PagePanels
 {

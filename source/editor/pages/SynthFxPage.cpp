@@ -1,7 +1,7 @@
 #include "editor/pages/SynthFxPage.h"
 
 #include "core/PluginProcessor.h"
-#include "editor/Palette.h"
+#include "appearance/Palette.h"
 
 #include <cmath>
 
@@ -75,7 +75,7 @@ void SynthFxPage::applyOscillator2Enablement()
 void SynthFxPage::refreshFromProcessor (bool)
 {
     // The picture turns on every tick, faster the louder the output is.
-    sine.phase = std::fmod ((sine.phase + 0.018f) + 0.028f * processor.outputPeak.load (std::memory_order_relaxed), 6.2831855f);
+    sine.phase = std::fmod ((sine.phase + 0.018f) + 0.028f * processor.getEngine().getOutputPeak(), 6.2831855f);
     sine.repaint();
 
     applyOscillator2Enablement();

@@ -31,6 +31,14 @@ inline std::uint64_t beginRead (const std::atomic<std::uint64_t>& sequence) noex
             return count;
 }
 
+// The even count a copy may start from, or false when a group is being
+// written: for readers that must never wait, however long a writer stalls.
+inline bool tryBeginRead (const std::atomic<std::uint64_t>& sequence, std::uint64_t& countBefore) noexcept
+{
+    countBefore = sequence.load (std::memory_order_acquire);
+    return (countBefore & 1u) == 0;
+}
+
 // Whether the copy taken since beginRead saw no group being written.
 inline bool endRead (const std::atomic<std::uint64_t>& sequence, std::uint64_t countBefore) noexcept
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -29,3 +29,8 @@ float settleOnRoundTrip (const juce::NormalisableRange<float>& range, float valu
 // exponent, trailing characters, an empty text, NaN, infinity and exponents
 // beyond a double's range give nothing, and the parameter keeps its value.
 std::optional<double> readStoredNumber (const juce::String& text);
+
+// The parameter tree to restore from a stored one: every parameter of
+// `valueTreeState` in its order, with the stored value where the block holds a
+// readable one and the current value otherwise.
+juce::XmlElement completeParameterTree (const juce::AudioProcessorValueTreeState& valueTreeState, const juce::XmlElement& storedTree);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ParameterChoices.h"
+#include "parameters/ParameterChoices.h"
 
 #include <array>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "core/ParameterValue.h"
+#include "parameters/ParameterValue.h"
 
 #include <limits>
 
@@ -28,3 +28,6 @@ inline juce::RangedAudioParameter& parameterObject (const juce::AudioProcessorVa
 
 // A continuous row's range as the framework takes it.
 juce::NormalisableRange<float> makeNormalisableRange (const ParameterSpec&);
+
+// The host's parameters, one per row of the table in the table's order.
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

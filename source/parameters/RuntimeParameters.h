@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 #include <type_traits>
 

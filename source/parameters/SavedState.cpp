@@ -1,6 +1,6 @@
-#include "core/SavedState.h"
+#include "parameters/SavedState.h"
 
-#include "core/PluginProcessor.h"
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <charconv>
 #include <cmath>
@@ -90,34 +90,6 @@ StateBlockReading readStateBlock (const void* data, int sizeInBytes, const juce:
     return reading;
 }
 
-// Hosts store this block with their projects: JUCE's binary XML layout
-// ("VC2!", 32-bit length, one-line XML, zero byte) holding the value tree.
-void QuillmereAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    const auto state = valueTreeState.copyState();
-
-    if (const auto xml = state.createXml())
-    {
-        writePresetName (*xml);
-        copyXmlToBinary (*xml, destData);
-    }
-}
-
-void QuillmereAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    const auto stateType = valueTreeState.state.getType().toString();
-
-    if (auto reading = readStateBlock (data, sizeInBytes, stateType); reading.xml != nullptr)
-    {
-        valueTreeState.replaceState (juce::ValueTree::fromXml (completeParameterTree (*reading.xml)));
-        restorePresetName (*reading.xml);
-    }
-
-    // Whatever the block held, the engine starts clean at the next block so
-    // that no voice or echo from the previous state carries over.
-    resetRequested.store (true);
-}
-
 std::optional<double> readStoredNumber (const juce::String& text)
 {
     // std::from_chars, unlike the framework's reader, neither skips blanks nor
@@ -182,7 +154,7 @@ bool frameworkReadsTheSame (const juce::String& text, float number)
 // this build does not know are dropped so that the next save holds exactly one
 // PARAM per parameter, and a root tag accepted in another letter case is
 // stored under the proper one.
-juce::XmlElement QuillmereAudioProcessor::completeParameterTree (const juce::XmlElement& storedTree)
+juce::XmlElement completeParameterTree (const juce::AudioProcessorValueTreeState& valueTreeState, const juce::XmlElement& storedTree)
 {
     juce::XmlElement tree (valueTreeState.state.getType().toString());
 

@@ -1,8 +1,7 @@
-#include "core/PluginProcessor.h"
+#include "parameters/ParameterAccess.h"
 
-#include "core/ParameterTable.h"
-#include "core/ParameterAccess.h"
-#include "core/SavedState.h"
+#include "parameters/ParameterTable.h"
+#include "parameters/SavedState.h"
 
 #include <cmath>
 
@@ -53,7 +52,7 @@ juce::NormalisableRange<float> makeNormalisableRange (const ParameterSpec& spec)
     return { spec.minimum, spec.maximum, spec.interval };
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout QuillmereAudioProcessor::createParameterLayout()
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 

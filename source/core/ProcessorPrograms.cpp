@@ -2,15 +2,6 @@
 
 #include "presets/FactoryPresets.h"
 #include "presets/PresetApplication.h"
-#include "presets/PresetLibrary.h"
-
-namespace
-{
-// The attribute of the saved state's root element that names the preset. It
-// is written only for a preset other than "Init", so that a project that
-// never used one saves the same bytes as before presets existed.
-constexpr const char* presetAttribute = "preset";
-} // namespace
 
 void QuillmereAudioProcessor::loadPreset (const Preset& preset)
 {
@@ -20,14 +11,14 @@ void QuillmereAudioProcessor::loadPreset (const Preset& preset)
     // As with a restored state: the new sound starts clean, and the notes
     // the MIDI plug-in was playing end, rather than one patch's release
     // tail and echoes running on in the next.
-    resetRequested.store (true);
+    engine->requestReset();
 }
 
 void QuillmereAudioProcessor::loadInitPreset()
 {
     applyDefaultValues (valueTreeState);
     currentPreset.set (CurrentPreset::initName, Preset::withDefaults (CurrentPreset::initName));
-    resetRequested.store (true);
+    engine->requestReset();
 }
 
 bool QuillmereAudioProcessor::isCurrentPresetModified() const
@@ -83,23 +74,3 @@ const juce::String QuillmereAudioProcessor::getProgramName (int index)
 
 // The factory presets are fixed; the user's are renamed in the editor's browser.
 void QuillmereAudioProcessor::changeProgramName (int, const juce::String&) {}
-
-void QuillmereAudioProcessor::restorePresetName (const juce::XmlElement& stored)
-{
-    if (stored.getStringAttribute (presetAttribute).isEmpty())
-    {
-        currentPreset.set (CurrentPreset::initName, Preset::withDefaults (CurrentPreset::initName));
-        return;
-    }
-
-    const auto name = stored.getStringAttribute (presetAttribute);
-    const PresetLibrary library;
-    const auto* entry = library.find (name);
-    currentPreset.set (name, entry != nullptr ? std::optional<Preset> (entry->preset) : std::nullopt);
-}
-
-void QuillmereAudioProcessor::writePresetName (juce::XmlElement& state) const
-{
-    if (const auto name = currentPreset.getName(); name != CurrentPreset::initName)
-        state.setAttribute (presetAttribute, name);
-}

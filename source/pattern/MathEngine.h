@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/RuntimeParameters.h"
-#include "math/CurvePoint.h"
+#include "parameters/RuntimeParameters.h"
+#include "pattern/CurvePoint.h"
 #include "math/MathCoordinate.h"
-#include "math/PatternStep.h"
+#include "pattern/PatternStep.h"
 
 // From a sequencer step to music: which step of the pattern is visited, its raw
 // value from the active family, the shaped value, and from that the note, the

@@ -1,6 +1,6 @@
-#include "editor/FormulaTexts.h"
+#include "appearance/FormulaTexts.h"
 
-#include "core/ParameterAccess.h"
+#include "parameters/ParameterAccess.h"
 #include "math/FormulaNames.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

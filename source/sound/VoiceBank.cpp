@@ -1,17 +1,19 @@
-#include "core/PluginProcessor.h"
+#include "sound/VoiceBank.h"
+
 #include "sound/OscillatorIntervals.h"
 #include "sound/VoiceConstants.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 
-// The 24 voices: two sine oscillators each, a linear amplitude envelope, the
-// note's velocity and, when the filter is on, the drive and filter of
-// VoiceFilter.cpp. Everything here runs on the audio thread (or in
-// prepareToPlay), allocates nothing and keeps no state outside the processor.
+// The voices: two sine oscillators each, a linear amplitude envelope, the
+// note's velocity and, when the filter is on, a tanh drive and one or two
+// trapezoidal state-variable stages. The rules of a voice (which one starts,
+// how it is tuned, released, stolen or reset) are here; its per-sample
+// arithmetic is the lanes' (VoiceLanes.cpp).
+
+using namespace VoiceConstants;
 
 namespace
 {
@@ -21,6 +23,9 @@ constexpr double referenceNote = 69.0;
 // Above this fraction of the sample rate a sine would alias; such a pitch
 // drops by octaves instead.
 constexpr double frequencyCeilingRatio = 0.45;
+
+constexpr float minimumCutoffTarget = 20.0f;
+constexpr float maximumCutoffTarget = 20000.0f;
 
 int oscillator2Offset (int intervalIndex) noexcept
 {
@@ -47,20 +52,53 @@ double foldedFrequency (double pitch, double ceiling) noexcept
     return frequency;
 }
 
-void advancePhase (double& phase, double increment) noexcept
-{
-    phase += increment;
-
-    if (phase >= juce::MathConstants<double>::twoPi)
-        phase -= juce::MathConstants<double>::twoPi;
-}
+// The reset values force fresh coefficients on the next sample.
+void resetFilterStage (FilterStage& stage) noexcept { stage = FilterStage {}; }
 } // namespace
 
-//==============================================================================
-void QuillmereAudioProcessor::tuneVoice (Voice& voice) noexcept
-{
-    takeVoiceFromLanes (voice);
+VoiceBank::VoiceBank (const RuntimeParameters& parameters) noexcept : runtime (parameters) {}
 
+//==============================================================================
+void VoiceBank::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+
+    for (auto& voice : voices)
+    {
+        hardReset (voice);
+        voice.ampEnvelope.setSampleRate (sampleRate);
+        voice.filterEnvelope.setSampleRate (sampleRate);
+    }
+
+    voiceStartCounter = 0;
+
+    lastFilterEnabled = runtime.filterEnabled;
+    lastFilterMode = runtime.filterMode;
+    lastFilterSlope24 = runtime.filterSlope;
+
+    const auto rampSamples = [this] (double seconds) { return static_cast<int> (std::floor (seconds * sampleRate)); };
+
+    cutoffSmoother.reset (rampSamples (0.020));
+    cutoffSmoother.setCurrentAndTargetValue (runtime.filterCutoff);
+    smoothedCutoff = runtime.filterCutoff;
+
+    polyphonyGainSmoother.reset (rampSamples (0.015));
+    polyphonyGainSmoother.setCurrentAndTargetValue (1.0f);
+
+    updateEnvelopeParameters();
+    pitchBendSemitones = 0.0f;
+}
+
+void VoiceBank::followSettings() noexcept
+{
+    resetFiltersOnTopologyChange();
+    updateEnvelopeParameters();
+    updateCutoffTarget();
+}
+
+//==============================================================================
+void VoiceBank::tune (Voice& voice) noexcept
+{
     const double pitch1 = static_cast<double> (voice.note) + static_cast<double> (pitchBendSemitones);
     const double pitch2 = pitch1 + static_cast<double> (oscillator2Offset (runtime.osc2Interval))
                           + static_cast<double> (runtime.osc2Detune) / 100.0;
@@ -74,18 +112,17 @@ void QuillmereAudioProcessor::tuneVoice (Voice& voice) noexcept
     voice.increment2 = juce::MathConstants<double>::twoPi * frequency2 / sampleRate;
 }
 
-void QuillmereAudioProcessor::updateEnvelopeParameters() noexcept
+void VoiceBank::updateEnvelopeParameters() noexcept
 {
-    takeAllVoicesFromLanes();
+    takeAllFromLanes();
 
     for (auto& voice : voices)
     {
-        // The envelope recomputes its rates here, as juce::ADSR does, and may move a running envelope
-        // on: a releasing voice continues with sustain / release as its rate,
-        // so with sustain 0 it falls silent at once.
+        // The envelope recomputes its rates here, as juce::ADSR does, and may
+        // move a running envelope on: a releasing voice continues with
+        // sustain / release as its rate, so with sustain 0 it falls silent at once.
         voice.ampEnvelope.setParameters ({ runtime.attack, runtime.decay, runtime.sustain, runtime.release });
         voice.filterEnvelope.setParameters ({ runtime.filterAttack, runtime.filterDecay, runtime.filterSustain, runtime.filterRelease });
-
     }
 
     // Interval and detune changes reach notes that are already sounding. Every
@@ -102,12 +139,26 @@ void QuillmereAudioProcessor::updateEnvelopeParameters() noexcept
 
         for (auto& voice : voices)
             if (voice.active)
-                tuneVoice (voice);
+                tune (voice);
+    }
+}
+
+void VoiceBank::setPitchBend (float semitones) noexcept
+{
+    pitchBendSemitones = semitones;
+
+    for (int i = 0; i < size; ++i)
+    {
+        if (voices[static_cast<std::size_t> (i)].active)
+        {
+            takeFromLanes (i);
+            tune (voices[static_cast<std::size_t> (i)]);
+        }
     }
 }
 
 //==============================================================================
-int QuillmereAudioProcessor::startVoice (int note, float velocity, bool fromSequencer) noexcept
+int VoiceBank::start (int note, float velocity, bool fromSequencer) noexcept
 {
     note = juce::jlimit (0, 127, note);
 
@@ -115,7 +166,7 @@ int QuillmereAudioProcessor::startVoice (int note, float velocity, bool fromSequ
     // even if its key is still down. Ties go to the lower index.
     int index = -1;
 
-    for (int i = 0; i < numVoices; ++i)
+    for (int i = 0; i < size; ++i)
     {
         if (! voices[static_cast<std::size_t> (i)].active)
         {
@@ -128,13 +179,13 @@ int QuillmereAudioProcessor::startVoice (int note, float velocity, bool fromSequ
     {
         index = 0;
 
-        for (int i = 1; i < numVoices; ++i)
+        for (int i = 1; i < size; ++i)
             if (voices[static_cast<std::size_t> (i)].startOrder < voices[static_cast<std::size_t> (index)].startOrder)
                 index = i;
     }
 
     auto& voice = voices[static_cast<std::size_t> (index)];
-    takeVoiceFromLanes (voice);
+    takeFromLanes (index);
 
     // A stolen voice is taken over without a release: it starts from silence
     // like a free one.
@@ -158,7 +209,7 @@ int QuillmereAudioProcessor::startVoice (int note, float velocity, bool fromSequ
     voice.filterEnvelope.setSampleRate (sampleRate);
 
     updateEnvelopeParameters();
-    tuneVoice (voice);
+    tune (voice);
 
     voice.ampEnvelope.noteOn();
     voice.filterEnvelope.noteOn();
@@ -166,63 +217,33 @@ int QuillmereAudioProcessor::startVoice (int note, float velocity, bool fromSequ
     return index;
 }
 
-float QuillmereAudioProcessor::renderVoiceSample (Voice& voice) noexcept
+void VoiceBank::release (int index) noexcept
 {
-    if (! voice.active)
-        return 0.0f;
-
-    const double secondsPerSample = 1.0 / std::max (sampleRate, 1.0);
-    voice.secondsSinceStart += secondsPerSample;
-
-    if (voice.released)
-        voice.secondsSinceRelease += secondsPerSample;
-
-    // Both envelopes move on every rendered sample, so the filter envelope
-    // stays in step with the note even while the filter is switched off.
-    const float amplitude = voice.ampEnvelope.getNextSample();
-    const float filterEnvelopeValue = voice.filterEnvelope.getNextSample();
-
-    if (! voice.ampEnvelope.isActive())
-    {
-        hardResetVoice (voice);
-        return 0.0f;
-    }
-
-    const double sine1 = std::sin (voice.phase1);
-    double mix = sine1;
-
-    if (runtime.osc2Enabled)
-    {
-        const double balance = static_cast<double> (runtime.oscBalance);
-        mix = sine1 * (1.0 - balance) + std::sin (voice.phase2) * balance;
-    }
-
-    // Oscillator 2 keeps running while it is switched off, so switching it on
-    // mid-note does not restart its phase.
-    advancePhase (voice.phase1, voice.increment1);
-    advancePhase (voice.phase2, voice.increment2);
-
-    // Response 0 ignores velocity; response 1 plays at the velocity itself.
-    const float velocityGain = 1.0f + (voice.velocity - 1.0f) * runtime.velocityResponse;
-    const float gain = amplitude * velocityGain;
-
-    voice.level = juce::jlimit (0.0f, 1.0f, gain);
-
-    const auto output = static_cast<float> (static_cast<double> (gain) * static_cast<double> (VoiceConstants::outputScale) * mix);
-
-    if (! runtime.filterEnabled)
-        return output;
-
-    return applyVoiceFilter (voice, output, filterEnvelopeValue);
+    if (index >= 0 && index < size)
+        releaseVoice (voices[static_cast<std::size_t> (index)]);
 }
 
-void QuillmereAudioProcessor::releaseVoice (Voice& voice) noexcept
+void VoiceBank::releaseKey (int note) noexcept
+{
+    for (auto& voice : voices)
+        if (voice.active && ! voice.fromSequencer && voice.note == note)
+            releaseVoice (voice);
+}
+
+void VoiceBank::releaseKeys() noexcept
+{
+    for (auto& voice : voices)
+        if (voice.active && ! voice.fromSequencer)
+            releaseVoice (voice);
+}
+
+void VoiceBank::releaseVoice (Voice& voice) noexcept
 {
     // An idle record has nothing to release and must keep its idle values.
     if (! voice.active)
         return;
 
-    takeVoiceFromLanes (voice);
+    takeFromLanes (static_cast<int> (&voice - voices.data()));
 
     // A repeated note-off must not restart the release clock of the editor's
     // envelope view.
@@ -236,9 +257,21 @@ void QuillmereAudioProcessor::releaseVoice (Voice& voice) noexcept
     voice.filterEnvelope.noteOff();
 }
 
-void QuillmereAudioProcessor::hardResetVoice (Voice& voice) noexcept
+void VoiceBank::silence (int index) noexcept
 {
-    takeVoiceFromLanes (voice);
+    if (index >= 0 && index < size)
+        hardReset (voices[static_cast<std::size_t> (index)]);
+}
+
+void VoiceBank::silenceAll() noexcept
+{
+    for (auto& voice : voices)
+        hardReset (voice);
+}
+
+void VoiceBank::hardReset (Voice& voice) noexcept
+{
+    takeFromLanes (static_cast<int> (&voice - voices.data()));
 
     voice.active = false;
     voice.fromSequencer = false;
@@ -261,52 +294,83 @@ void QuillmereAudioProcessor::hardResetVoice (Voice& voice) noexcept
     resetFilterStage (voice.filterStage2);
 }
 
-//==============================================================================
-// The voice lanes. Loading copies a sounding voice's per-sample state into its
-// lane; storing copies it back. Every function above that reads or changes a
-// voice first takes it back from the lanes, and the next sample loads again
-// whatever is sounding, so the lanes never run on a stale copy and the records
-// are whole again at the end of every block.
-
-int QuillmereAudioProcessor::voiceIndexOf (const Voice& voice) const noexcept
+int VoiceBank::countSounding() const noexcept
 {
-    const auto address = reinterpret_cast<std::uintptr_t> (&voice);
-    const auto first = reinterpret_cast<std::uintptr_t> (voices.data());
-
-    if (address < first || address >= first + sizeof (voices))
-        return -1;  // a record outside the processor, as the tests build
-
-    return static_cast<int> ((address - first) / sizeof (Voice));
+    return static_cast<int> (std::count_if (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; }));
 }
 
-void QuillmereAudioProcessor::takeVoiceFromLanes (const Voice& voice) noexcept
+//==============================================================================
+void VoiceBank::resetFiltersOnTopologyChange() noexcept
 {
-    const int index = voiceIndexOf (voice);
+    takeAllFromLanes();
 
-    if (index < 0)
-        return;
+    // States built up for one topology would ring or jump in another, so
+    // every voice's filter starts clean; the envelopes carry on.
+    if (runtime.filterEnabled != lastFilterEnabled
+        || runtime.filterMode != lastFilterMode
+        || runtime.filterSlope != lastFilterSlope24)
+    {
+        for (auto& voice : voices)
+        {
+            resetFilterStage (voice.filterStage1);
+            resetFilterStage (voice.filterStage2);
+        }
+    }
 
+    lastFilterEnabled = runtime.filterEnabled;
+    lastFilterMode = runtime.filterMode;
+    lastFilterSlope24 = runtime.filterSlope;
+}
+
+void VoiceBank::updateCutoffTarget() noexcept
+{
+    const float target = juce::jlimit (minimumCutoffTarget, maximumCutoffTarget, runtime.filterCutoff);
+
+    // An unchanged knob must never restart a glide that is under way.
+    if (target != cutoffSmoother.getTargetValue())
+        cutoffSmoother.setTargetValue (target);
+}
+
+void VoiceBank::updatePolyphonyGain() noexcept
+{
+    const auto sounding = countSounding();
+
+    // Equal loudness for chords and overlapping release tails.
+    const float target = sounding >= 2 ? 1.0f / std::sqrt (static_cast<float> (sounding)) : 1.0f;
+
+    if (target != polyphonyGainSmoother.getTargetValue())
+        polyphonyGainSmoother.setTargetValue (target);
+}
+
+//==============================================================================
+// The lanes. Loading copies a sounding voice's per-sample state into its lane;
+// storing copies it back. Every function above that reads or changes a voice
+// first takes it back from the lanes, and the next sample loads again whatever
+// is sounding, so the lanes never run on a stale copy and the records are
+// whole again at the end of every block.
+
+void VoiceBank::takeFromLanes (int index) noexcept
+{
     // Whatever the caller does next (start, release, retune) the voice is
     // loaded afresh before the next sample, live before or not.
-    voiceLanesNeedLoading = true;
+    lanesNeedLoading = true;
 
-    if ((voiceLanes.liveMask & (1u << index)) == 0)
+    if ((lanes.liveMask & (1u << index)) == 0)
         return;
 
-    storeVoiceLane (index);
-    voiceLanes.clearLane (index);
+    storeLane (index);
+    lanes.clearLane (index);
 }
 
-void QuillmereAudioProcessor::takeAllVoicesFromLanes() noexcept
+void VoiceBank::takeAllFromLanes() noexcept
 {
-    for (int i = 0; i < numVoices; ++i)
-        takeVoiceFromLanes (voices[static_cast<std::size_t> (i)]);
+    for (int i = 0; i < size; ++i)
+        takeFromLanes (i);
 }
 
-void QuillmereAudioProcessor::loadVoiceLane (int i) noexcept
+void VoiceBank::loadLane (int i) noexcept
 {
     const auto& voice = voices[static_cast<std::size_t> (i)];
-    auto& lanes = voiceLanes;
 
     lanes.phase1[i] = voice.phase1;
     lanes.phase2[i] = voice.phase2;
@@ -314,10 +378,10 @@ void QuillmereAudioProcessor::loadVoiceLane (int i) noexcept
     lanes.increment2[i] = voice.increment2;
     lanes.secondsSinceStart[i] = voice.secondsSinceStart;
     lanes.secondsSinceRelease[i] = voice.secondsSinceRelease;
-    lanes.releaseClockStep[i] = voice.released ? voiceLaneSettings.secondsPerSample : 0.0;
+    lanes.releaseClockStep[i] = voice.released ? laneSettings.secondsPerSample : 0.0;
     lanes.live[i] = 1.0f;
     lanes.velocityGain[i] = 1.0f + (voice.velocity - 1.0f) * runtime.velocityResponse;
-    lanes.keyOffset[i] = static_cast<float> (voice.note) - VoiceConstants::keyTrackingCentreNote;
+    lanes.keyOffset[i] = static_cast<float> (voice.note) - keyTrackingCentreNote;
     lanes.level[i] = voice.level;
     lanes.cachedCutoffSemitones[i] = voice.cachedCutoffSemitones;
     lanes.cachedCutoffFactor[i] = voice.cachedCutoffFactor;
@@ -354,10 +418,9 @@ void QuillmereAudioProcessor::loadVoiceLane (int i) noexcept
     lanes.liveMask |= 1u << i;
 }
 
-void QuillmereAudioProcessor::storeVoiceLane (int i) noexcept
+void VoiceBank::storeLane (int i) noexcept
 {
     auto& voice = voices[static_cast<std::size_t> (i)];
-    const auto& lanes = voiceLanes;
 
     voice.phase1 = lanes.phase1[i];
     voice.phase2 = lanes.phase2[i];
@@ -396,10 +459,9 @@ void QuillmereAudioProcessor::storeVoiceLane (int i) noexcept
     storeStage (lanes.stage2, voice.filterStage2);
 }
 
-void QuillmereAudioProcessor::beginVoiceLanes() noexcept
+void VoiceBank::beginBlock() noexcept
 {
-    using namespace VoiceConstants;
-    auto& settings = voiceLaneSettings;
+    auto& settings = laneSettings;
 
     settings.secondsPerSample = 1.0 / std::max (sampleRate, 1.0);
     settings.osc2Enabled = runtime.osc2Enabled;
@@ -408,7 +470,9 @@ void QuillmereAudioProcessor::beginVoiceLanes() noexcept
     settings.slope24 = runtime.filterSlope;
     settings.filterMode = runtime.filterMode;
 
-    // As applyVoiceFilter: the normaliser is refreshed only when the drive moves.
+    // Blends towards a tanh curve normalised to pass full scale unchanged, so
+    // more drive adds harmonics rather than level; the normaliser is
+    // refreshed only when the drive moves.
     settings.drive = juce::jlimit (0.0f, 1.0f, runtime.filterDrive / driveFullScaleDecibels);
     if (settings.drive > 0.0f)
     {
@@ -425,7 +489,8 @@ void QuillmereAudioProcessor::beginVoiceLanes() noexcept
     settings.keyTrack = runtime.filterKeyTrack;
     settings.envelopeAmount = runtime.filterEnvAmount;
 
-    // As processFilterStage: a resonance that is not a number counts as 0.
+    // A resonance that is not a number counts as 0, so it cannot poison a
+    // stage's state for good.
     const auto limitResonance = [] (float resonance) { return ! (resonance >= 0.0f) ? 0.0f : std::min (resonance, 1.0f); };
     settings.resonance1 = limitResonance (runtime.filterResonance);
     settings.resonance2 = limitResonance (secondStageResonanceFactor * runtime.filterResonance);
@@ -433,36 +498,39 @@ void QuillmereAudioProcessor::beginVoiceLanes() noexcept
     settings.pi = juce::MathConstants<float>::pi;
     settings.sampleRate = static_cast<float> (sampleRate);
 
-    voiceLanesNeedLoading = true;
+    lanesNeedLoading = true;
 }
 
-float QuillmereAudioProcessor::renderVoiceLanes() noexcept
+float VoiceBank::renderSample() noexcept
 {
-    if (voiceLanesNeedLoading)
-    {
-        for (int i = 0; i < numVoices; ++i)
-            if (voices[static_cast<std::size_t> (i)].active && (voiceLanes.liveMask & (1u << i)) == 0)
-                loadVoiceLane (i);
+    smoothedCutoff = cutoffSmoother.getNextValue();
+    updatePolyphonyGain();
 
-        voiceLanesNeedLoading = false;
+    if (lanesNeedLoading)
+    {
+        for (int i = 0; i < size; ++i)
+            if (voices[static_cast<std::size_t> (i)].active && (lanes.liveMask & (1u << i)) == 0)
+                loadLane (i);
+
+        lanesNeedLoading = false;
     }
 
-    voiceLaneSettings.smoothedCutoff = smoothedCutoff;
+    laneSettings.smoothedCutoff = smoothedCutoff;
 
     std::uint32_t ended = 0;
-    const float mix = voiceLanes.renderSample (voiceLaneSettings, ended);
+    const float mix = lanes.renderSample (laneSettings, ended);
 
-    // A voice whose amplitude envelope has run out is freed as the scalar
-    // voice frees itself: at once, contributing nothing to this sample.
+    // A voice whose amplitude envelope has run out is freed at once,
+    // contributing nothing to this sample.
     for (int i = 0; ended != 0; ++i, ended >>= 1)
         if ((ended & 1u) != 0)
-            hardResetVoice (voices[static_cast<std::size_t> (i)]);
+            hardReset (voices[static_cast<std::size_t> (i)]);
 
-    return mix;
+    return mix * polyphonyGainSmoother.getNextValue();
 }
 
-void QuillmereAudioProcessor::endVoiceLanes() noexcept
+void VoiceBank::endBlock() noexcept
 {
-    takeAllVoicesFromLanes();
-    voiceLanesNeedLoading = false;
+    takeAllFromLanes();
+    lanesNeedLoading = false;
 }

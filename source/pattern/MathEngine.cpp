@@ -1,6 +1,6 @@
-#include "math/MathEngine.h"
+#include "pattern/MathEngine.h"
 
-#include "core/ParameterChoices.h"
+#include "parameters/ParameterChoices.h"
 #include "math/BitwiseFamily.h"
 #include "math/ChaosFamily.h"
 #include "math/GeometryFamily.h"
@@ -218,27 +218,27 @@ double logisticLevel (int t, float seedX, float energy) noexcept
 //==============================================================================
 double MathEngine::evaluateWaveFormula (int formulaIndex, int visitedStep, int stepCount) const noexcept
 {
-    return WavesFamily::evaluate (runtime, formulaIndex, visitedStep, stepCount);
+    return WavesFamily::evaluate ({ runtime.waveFrequency, runtime.waveWarp, runtime.waveDamping, runtime.waveModulation }, formulaIndex, visitedStep, stepCount);
 }
 
 MathCoordinate MathEngine::evaluateGeometryCoordinate (int formulaIndex, int visitedStep, int stepCount) const noexcept
 {
-    return GeometryFamily::evaluate (runtime, formulaIndex, visitedStep, stepCount);
+    return GeometryFamily::evaluate ({ runtime.geometryAspect, runtime.geometryRotation, runtime.geometryOrder, runtime.geometryScan }, formulaIndex, visitedStep, stepCount);
 }
 
 double MathEngine::evaluateSequenceFormula (int formulaIndex, int visitedStep, int stepCount) const noexcept
 {
-    return SequencesFamily::evaluate (runtime, formulaIndex, visitedStep, stepCount);
+    return SequencesFamily::evaluate ({ runtime.sequenceModulus, runtime.sequenceSeed, runtime.sequenceStride, runtime.sequenceVariant }, formulaIndex, visitedStep, stepCount);
 }
 
 MathCoordinate MathEngine::evaluateChaosCoordinate (int formulaIndex, int visitedStep, int stepCount) const noexcept
 {
-    return ChaosFamily::evaluate (runtime, formulaIndex, visitedStep, stepCount);
+    return ChaosFamily::evaluate ({ runtime.chaosSeedX, runtime.chaosSeedY, runtime.chaosEnergy, runtime.chaosIterations }, formulaIndex, visitedStep, stepCount);
 }
 
 double MathEngine::evaluateBitwiseFormula (int formulaIndex, int visitedStep, int stepCount) const noexcept
 {
-    return BitwiseFamily::evaluate (runtime, formulaIndex, visitedStep, stepCount);
+    return BitwiseFamily::evaluate ({ runtime.bitShiftA, runtime.bitShiftB, runtime.bitMask, runtime.bitStride }, formulaIndex, visitedStep, stepCount);
 }
 
 int MathEngine::getTraversedStep (int step, int stepCount) const noexcept

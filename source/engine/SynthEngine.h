@@ -1,0 +1,108 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "engine/KeyState.h"
+#include "engine/MidiRouter.h"
+#include "engine/PatternPublisher.h"
+#include "engine/StepSequencer.h"
+#include "engine/Transport.h"
+#include "engine/VoicePublisher.h"
+#include "parameters/RuntimeParameters.h"
+#include "sound/OutputStage.h"
+#include "sound/StereoDelay.h"
+#include "sound/VoiceBank.h"
+
+#include <atomic>
+
+// The instrument without a host: MIDI and a transport in, sound and MIDI out.
+// It owns its parts (keys, step clock, voices, delay, output stage, MIDI
+// output, the published pattern), which know nothing of each other; the
+// engine passes each event between them. The processor copies the parameters
+// into `parameters()` before each block; tools and tests may fill the record
+// themselves.
+//
+// Audio thread: prepare, release, process, processBypassed (the host calls
+// the first two while no block runs). Any thread: requestReset, the snapshot
+// and the peak.
+class SynthEngine
+{
+public:
+    enum class Output
+    {
+        sound,  // the instrument: voices and effects; the MIDI is collected, not sent
+        midi    // the MIDI plug-in: the notes are the output, nothing sounds
+    };
+
+    explicit SynthEngine (Output);
+
+    RuntimeParameters& parameters() noexcept { return runtime; }
+    const RuntimeParameters& parameters() const noexcept { return runtime; }
+
+    // Allocates; the parameters are read as the starting point of every smoother.
+    void prepare (double sampleRate, int maximumBlockSize);
+    // The same silence as PANIC; the MIDI output's note-offs go out at the
+    // start of the next block.
+    void release() noexcept;
+
+    // One block. The buffer is overwritten; the MIDI plug-in's buffer is
+    // replaced by the notes it sends.
+    void process (juce::AudioBuffer<float>&, juce::MidiBuffer&, const Transport&) noexcept;
+    // Bypassed, the MIDI plug-in passes its input through; what it was playing
+    // ends first, and what passed through ends when it comes back.
+    void processBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) noexcept;
+
+    // Everything stops and empties at the start of the next block (PANIC,
+    // RESET, a restored state or a loaded preset).
+    void requestReset() noexcept { resetRequested.store (true); }
+
+    PatternSnapshot patternSnapshot() const noexcept { return publisher.snapshot(); }
+    float getOutputPeak() const noexcept { return outputStage.getPeak(); }
+    // The voices as the last block left them; false (and `copy` untouched)
+    // when the audio thread was publishing through every try.
+    bool readVoiceActivity (VoiceActivity& copy) const noexcept { return voicePublisher.read (copy); }
+
+    // The parts, for the tools and tests that look inside.
+    const KeyState& keys() const noexcept { return keyState; }
+    const StepSequencer& sequencer() const noexcept { return stepSequencer; }
+    VoiceBank& voices() noexcept { return voiceBank; }
+    const VoiceBank& voices() const noexcept { return voiceBank; }
+    StereoDelay& delay() noexcept { return stereoDelay; }
+    OutputStage& output() noexcept { return outputStage; }
+    const NoteOutput& noteOutput() const noexcept { return router.getOutput(); }
+    double getSampleRate() const noexcept { return sampleRate; }
+
+private:
+    void resetAll() noexcept;
+    void handleMessage (const juce::uint8* data, int size) noexcept;
+    void noteOn (int note, float velocity, int channel) noexcept;
+    void noteOff (int note, int releaseVelocity, int channel) noexcept;
+    void sustainPedal (int value, int channel) noexcept;
+    void allNotesOff() noexcept;
+    void switchMathEngine (bool on) noexcept;
+    void handOverHeldKeys() noexcept;
+
+    void startSequencer (bool forceRestart) noexcept;
+    void stopSequencer() noexcept;
+    void releaseStepVoice() noexcept;
+    void advanceSequencer (double samplesPerStep, double stepAdvance, int cycleLength) noexcept;
+    void playStep (int root, double samplesPerStep, int cycleLength) noexcept;
+
+    const Output outputKind;
+    RuntimeParameters runtime;
+    double sampleRate = 44100.0;
+
+    KeyState keyState;
+    StepSequencer stepSequencer;
+    VoiceBank voiceBank { runtime };
+    StereoDelay stereoDelay { runtime };
+    OutputStage outputStage { runtime };
+    MidiRouter router;
+    PatternPublisher publisher { runtime };
+    VoicePublisher voicePublisher;
+
+    int stepVoice = -1;          // the voice of the step being played, or -1
+    bool hostWasPlaying = false;
+    bool lastMathEnabled = false;
+    std::atomic<bool> resetRequested { false };
+};
