@@ -71,6 +71,8 @@ public:
     OutputStage& output() noexcept { return outputStage; }
     const NoteOutput& noteOutput() const noexcept { return router.getOutput(); }
     double getSampleRate() const noexcept { return sampleRate; }
+    // The voice of the step being played, or -1 between gates.
+    int getStepVoice() const noexcept { return stepVoice; }
 
 private:
     void resetAll() noexcept;

@@ -67,12 +67,13 @@ struct BlockRunner : ProcessorFixture
 
     int activeVoices() const
     {
-        return static_cast<int> (std::count_if (processor.voices.begin(), processor.voices.end(), [] (const auto& v) { return v.active; }));
+        return processor.getEngine().voices().countSounding();
     }
 
-    const QuillmereAudioProcessor::Voice* sequencerVoice() const
+    const Voice* sequencerVoice() const
     {
-        const int index = processor.sequencerVoiceIndex;
-        return index >= 0 && index < VoiceBank::size ? &processor.voices[static_cast<size_t> (index)] : nullptr;
+        const auto& engine = processor.getEngine();
+        const int index = engine.getStepVoice();
+        return index >= 0 && index < VoiceBank::size ? &engine.voices().voice (index) : nullptr;
     }
 };

@@ -61,14 +61,14 @@ struct MidiHost
         else
             processor.processBlock (audio, midi);
 
-        if (processor.getVariant() == Variant::midiOutput)
+        if (processor.isMidiEffect())
         {
             for (const auto event : midi)
                 record (event.samplePosition, event.data, event.numBytes);
         }
         else
         {
-            for (const auto& event : processor.noteOutput)
+            for (const auto& event : processor.getEngine().noteOutput())
                 record (event.samplePosition, event.bytes.data(), event.size);
         }
 

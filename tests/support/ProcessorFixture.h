@@ -42,7 +42,7 @@ struct ProcessorFixture : ::testing::Test
     {
         std::vector<float> values;
         for (auto* each : p.getParameters())
-            values.push_back (p.valueTreeState.getRawParameterValue (dynamic_cast<juce::RangedAudioParameter*> (each)->getParameterID())->load());
+            values.push_back (p.getValueTreeState().getRawParameterValue (dynamic_cast<juce::RangedAudioParameter*> (each)->getParameterID())->load());
         return values;
     }
 
