@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -82,9 +83,17 @@ struct VoiceMarker
 } // namespace
 
 //==============================================================================
-EnvelopeDisplay::EnvelopeDisplay (QuillmereAudioProcessor& p) : processor (p)
+EnvelopeDisplay::EnvelopeDisplay (QuillmereAudioProcessor& p)
+    : processor (p),
+      readVoiceActivity ([&p] (VoiceActivity& activity) { return p.getEngine().readVoiceActivity (activity); })
 {
     setOpaque (false);
+}
+
+void EnvelopeDisplay::setVoiceActivitySource (std::function<bool (VoiceActivity&)> source)
+{
+    readVoiceActivity = std::move (source);
+    repaint();
 }
 
 EnvelopeDisplay::~EnvelopeDisplay()
@@ -429,7 +438,7 @@ void EnvelopeDisplay::drawVoiceMarkers (juce::Graphics& g, const GraphGeometry& 
 
     // A copy the audio thread published at the end of a block; while it is
     // publishing through every try, the view keeps the copy it had.
-    processor.getEngine().readVoiceActivity (voiceActivity);
+    readVoiceActivity (voiceActivity);
 
     const auto attack = static_cast<double> (std::max (voiceActivity.attack, 0.001f));
     const auto decay = static_cast<double> (std::max (voiceActivity.decay, 0.001f));

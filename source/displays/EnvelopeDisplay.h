@@ -6,6 +6,8 @@
 #include "parameters/ParameterTable.h"
 #include "appearance/Palette.h"
 
+#include <functional>
+
 class QuillmereAudioProcessor;
 
 // The amplitude envelope, editable by dragging its handles and segments.
@@ -30,6 +32,11 @@ public:
     };
 
     explicit EnvelopeDisplay (QuillmereAudioProcessor&);
+
+    // Where the voice markers come from: the engine's published voices,
+    // unless another source is given (a test's fixed voices). The source
+    // fills its argument and says whether it could.
+    void setVoiceActivitySource (std::function<bool (VoiceActivity&)> source);
     ~EnvelopeDisplay() override;
 
     void paint (juce::Graphics&) override;
@@ -52,6 +59,7 @@ private:
     void drawVoiceMarkers (juce::Graphics&, const GraphGeometry&) const;
 
     QuillmereAudioProcessor& processor;
+    std::function<bool (VoiceActivity&)> readVoiceActivity;
     mutable VoiceActivity voiceActivity;  // the latest copy the audio thread published
     juce::Colour accentColour { Palette::Envelope::accent };
     DragTarget hoverTarget = DragTarget::none;

@@ -6,6 +6,7 @@
 #include "export/MidiExport.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 // The live picture of the generated pattern: title, curve with playhead,
@@ -203,7 +204,8 @@ void drawDocumentIcon (juce::Graphics& g, juce::Rectangle<float> button)
 } // namespace
 
 //==============================================================================
-PatternView::PatternView (QuillmereAudioProcessor& p) : processor (p)
+PatternView::PatternView (QuillmereAudioProcessor& p)
+    : snapshotSource ([&p] { return p.getEngine().patternSnapshot(); })
 {
     startFileDrag = [this] (const juce::StringArray& files, std::function<void()> onFinished)
     {
@@ -222,6 +224,12 @@ PatternView::PatternView (QuillmereAudioProcessor& p) : processor (p)
     MidiExport::removeStaleExports (getMidiExportDirectory(), juce::Time::currentTimeMillis());
 }
 
+void PatternView::setSnapshotSource (std::function<Snapshot()> source)
+{
+    snapshotSource = std::move (source);
+    repaint();
+}
+
 juce::Rectangle<float> PatternView::getExportButtonBounds() const noexcept
 {
     return { static_cast<float> (getWidth()) - 112.0f, static_cast<float> (getHeight()) - 41.0f, 102.0f, 25.0f };
@@ -238,7 +246,7 @@ juce::String PatternView::getExportButtonText (const Snapshot& snapshot, bool is
 
 void PatternView::paint (juce::Graphics& g)
 {
-    const auto snapshot = processor.getEngine().patternSnapshot();
+    const auto snapshot = snapshotSource();
     const auto l = computeLayout (getLocalBounds().toFloat());
 
     juce::ColourGradient cardFill (Palette::Pattern::cardTopLeft, l.card.getTopLeft(), Palette::Pattern::cardBottomRight,
@@ -333,7 +341,7 @@ void PatternView::mouseExit (const juce::MouseEvent&)
 void PatternView::mouseDown (const juce::MouseEvent& e)
 {
     pressPosition = e.position;
-    armed = getExportButtonBounds().contains (e.position) && MidiExport::canExport (processor.getEngine().patternSnapshot());
+    armed = getExportButtonBounds().contains (e.position) && MidiExport::canExport (snapshotSource());
     repaintExportButton();
 }
 
@@ -360,7 +368,7 @@ void PatternView::startExportDrag()
     armed = false;
     dragging = false;
 
-    const auto file = createMidiExportFile (processor.getEngine().patternSnapshot());
+    const auto file = createMidiExportFile (snapshotSource());
     if (file == juce::File() || ! file.existsAsFile())
         return;
 

@@ -40,6 +40,10 @@ public:
     // The button's label: why a drag cannot start, or what it does.
     static juce::String getExportButtonText (const Snapshot&, bool isDragging);
 
+    // Where the view takes its pattern from: the engine's published pattern,
+    // unless another source (a preview, a test's fixed pattern) is given.
+    void setSnapshotSource (std::function<Snapshot()> source);
+
     bool isExportHovered() const noexcept { return hovered; }
     bool isExportArmed() const noexcept { return armed; }
     bool isExportDragging() const noexcept { return dragging; }
@@ -53,7 +57,7 @@ private:
     void startExportDrag();
     void repaintExportButton();
 
-    QuillmereAudioProcessor& processor;
+    std::function<Snapshot()> snapshotSource;
     bool hovered = false;
     bool armed = false;
     bool dragging = false;

@@ -33,6 +33,9 @@ public:
     // Any thread.
     PatternSnapshot snapshot() const noexcept;
 
+    // Audio thread: how many curve points the current pattern has so far.
+    int getCurveProgress() const noexcept { return curveFillPosition; }
+
 private:
     void invalidate() noexcept;
     std::uint64_t signatureOf (int root) const noexcept;

@@ -55,6 +55,7 @@ public:
     // Everything stops and empties at the start of the next block (PANIC,
     // RESET, a restored state or a loaded preset).
     void requestReset() noexcept { resetRequested.store (true); }
+    bool isResetPending() const noexcept { return resetRequested.load(); }
 
     PatternSnapshot patternSnapshot() const noexcept { return publisher.snapshot(); }
     float getOutputPeak() const noexcept { return outputStage.getPeak(); }
@@ -68,6 +69,7 @@ public:
     VoiceBank& voices() noexcept { return voiceBank; }
     const VoiceBank& voices() const noexcept { return voiceBank; }
     StereoDelay& delay() noexcept { return stereoDelay; }
+    const StereoDelay& delay() const noexcept { return stereoDelay; }
     OutputStage& output() noexcept { return outputStage; }
     const NoteOutput& noteOutput() const noexcept { return router.getOutput(); }
     double getSampleRate() const noexcept { return sampleRate; }

@@ -26,6 +26,7 @@ public:
     int getWritePosition() const noexcept { return writePosition; }
     bool isKnownClear() const noexcept { return knownClear; }
     float getCurrentDelaySamples() const noexcept { return delaySamplesSmoother.getCurrentValue(); }
+    float getTargetDelaySamples() const noexcept { return delaySamplesSmoother.getTargetValue(); }
     const juce::AudioBuffer<float>& getLine() const noexcept { return line; }
 
 private:

@@ -203,10 +203,10 @@ TEST_F (PresetCommand, ExportsEveryFactoryPresetAsAVst3PresetFile)
 
         QuillmereAudioProcessor restored;
         restored.setStateInformation (contents->componentState.data(), static_cast<int> (contents->componentState.size()));
-        EXPECT_EQ (restored.currentPreset.getName(), juce::String (preset.name));
+        EXPECT_EQ (restored.getCurrentPreset().getName(), juce::String (preset.name));
         std::vector<float> values;
         for (const auto& spec : parameterTable)
-            values.push_back (restored.valueTreeState.getRawParameterValue (spec.id)->load());
+            values.push_back (restored.getValueTreeState().getRawParameterValue (spec.id)->load());
         EXPECT_EQ (values, valuesOfPreset (preset)) << preset.name;
     }
 }

@@ -1,6 +1,8 @@
 #include "support/ProcessorFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using ProcessorLifecycle = ProcessorFixture;
 
@@ -75,11 +77,11 @@ TEST_F (ProcessorLifecycle, PrepareSizesTheDelayForFourSecondsPlusABlock)
     for (const auto& [rate, block, length] : cases)
     {
         processor.prepareToPlay (rate, block);
-        EXPECT_EQ (processor.delayBuffer.getNumChannels(), 2);
-        EXPECT_EQ (processor.delayBuffer.getNumSamples(), length) << rate;
-        EXPECT_EQ (processor.delayWritePosition, 0);
-        EXPECT_GE (processor.sampleRate, 1.0);
-        EXPECT_GE (processor.maximumBlockSize, 1);
+        auto& engine = processor.getEngine();
+        EXPECT_EQ (engine.delay().getLine().getNumChannels(), 2);
+        EXPECT_EQ (engine.delay().getLength(), length) << rate;
+        EXPECT_EQ (engine.delay().getWritePosition(), 0);
+        EXPECT_GE (engine.getSampleRate(), 1.0);
     }
 }
 
@@ -88,41 +90,86 @@ TEST_F (ProcessorLifecycle, PrepareForgetsHeldNotesAndStartsSmoothersAtTheirTarg
     setValue ("output", -12.0f);
     setValue ("delayTime", 0.5f);
     processor.prepareToPlay (48000.0, 256);
+    auto& engine = processor.getEngine();
 
-    processor.noteStates[60].held = true;
-    processor.noteStates[60].noteOnCount = 2;
-    processor.sustainPedalDown = true;
-    processor.noteArrivalCounter = 9;
-    processor.pitchBendSemitones = 1.5f;
+    // A key pressed twice, nine arrivals, keys under the pedal, the wheel
+    // bent by 1.5 semitones and the pattern playing.
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (const int note : { 60, 60, 62, 64, 65, 67, 69, 71, 72 })
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)), 0);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 0);
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, 8192 + 6144), 0);
+        processor.processBlock (buffer, midi);
+    }
+    ASSERT_TRUE (engine.keys().state (60).held);
+    ASSERT_EQ (engine.keys().state (60).noteOnCount, 2);
+    ASSERT_EQ (engine.keys().state (72).arrivalNumber, 9u);
+    ASSERT_TRUE (engine.keys().isPedalDown());
+    ASSERT_EQ (engine.voices().getPitchBend(), 1.5f);
+    ASSERT_TRUE (engine.sequencer().isRunning());
 
     processor.prepareToPlay (96000.0, 128);
 
-    for (const auto& note : processor.noteStates)
+    for (int note = 0; note < KeyState::numNotes; ++note)
     {
-        EXPECT_FALSE (note.held);
-        EXPECT_EQ (note.noteOnCount, 0);
+        EXPECT_FALSE (engine.keys().state (note).held) << note;
+        EXPECT_EQ (engine.keys().state (note).noteOnCount, 0) << note;
     }
-    EXPECT_FALSE (processor.sustainPedalDown);
-    EXPECT_EQ (processor.noteArrivalCounter, 0u);
-    EXPECT_EQ (processor.pitchBendSemitones, 0.0f);
-    EXPECT_FALSE (processor.sequencerRunning);
-    EXPECT_EQ (processor.stepCounter, -1);
-    EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), -1);
-    EXPECT_EQ (processor.liveNote.load (std::memory_order_relaxed), -1);
+    EXPECT_FALSE (engine.keys().isPedalDown());
+    EXPECT_EQ (engine.voices().getPitchBend(), 0.0f);
+    EXPECT_FALSE (engine.sequencer().isRunning());
+    EXPECT_EQ (engine.sequencer().getStep(), -1);
+    const auto snapshot = engine.patternSnapshot();
+    EXPECT_EQ (snapshot.liveStep, -1);
+    EXPECT_EQ (snapshot.liveNote, -1);
 
-    EXPECT_FALSE (processor.outputGainSmoother.isSmoothing());
-    EXPECT_NEAR (processor.outputGainSmoother.getCurrentValue(), std::pow (10.0f, -12.0f / 20.0f), 1.0e-6f);
-    EXPECT_NEAR (processor.delaySamplesSmoother.getCurrentValue(), 0.5f * 96000.0f, 0.1f);
-    EXPECT_EQ (processor.polyphonyGainSmoother.getCurrentValue(), 1.0f);
-    EXPECT_NEAR (processor.smoothedCutoff, 7600.0f, 0.01f);
+    const float outputGain = engine.output().getCurrentGain();
+    EXPECT_NEAR (outputGain, std::pow (10.0f, -12.0f / 20.0f), 1.0e-6f);
+    EXPECT_NEAR (engine.delay().getCurrentDelaySamples(), 0.5f * 96000.0f, 0.1f);
+    EXPECT_NEAR (engine.voices().getSmoothedCutoff(), 7600.0f, 0.01f);
+
+    // The polyphony gain starts at its target for a lone voice, 1: a voice
+    // started now sounds exactly as one started after the gain has long
+    // settled, with no glide at its start.
+    auto& voices = engine.voices();
+    const auto render = [&voices] (int numSamples)
+    {
+        std::vector<float> samples;
+        voices.beginBlock();
+        for (int i = 0; i < numSamples; ++i)
+            samples.push_back (voices.renderSample());
+        voices.endBlock();
+        return samples;
+    };
+    const int firstVoice = voices.start (69, 1.0f, false);
+    const auto fromPrepare = render (256);
+    ASSERT_GT (*std::max_element (fromPrepare.begin(), fromPrepare.end()), 0.0f);
+    render (9600);  // 100 ms, far beyond the gain's 15 ms glide
+    voices.silence (firstVoice);
+    voices.start (69, 1.0f, false);
+    EXPECT_EQ (render (256), fromPrepare);
+    voices.silenceAll();
+
+    // The first block neither ramps the output gain nor continues the count of arrivals.
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), 0);
+        processor.processBlock (buffer, midi);
+    }
+    EXPECT_EQ (engine.output().getCurrentGain(), outputGain);
+    EXPECT_EQ (engine.keys().state (60).arrivalNumber, 1u);
 }
 
 TEST_F (ProcessorLifecycle, PrepareInvalidatesTheDisplayedPattern)
 {
-    const auto before = processor.mathDisplayVersion.load();
+    const auto before = processor.getEngine().patternSnapshot().version;
     processor.prepareToPlay (44100.0, 512);
-    EXPECT_GT (processor.mathDisplayVersion.load(), before);
-    EXPECT_EQ (processor.liveSequence.load() % 2, 0u) << "no write group left open";
+    // A copy waits out any write group still open, so this one returning at
+    // all shows prepare closed every group it opened.
+    EXPECT_GT (processor.getEngine().patternSnapshot().version, before);
 }
 
 TEST_F (ProcessorLifecycle, ChangeDetectorsStartFromTheCurrentSettings)
@@ -132,13 +179,55 @@ TEST_F (ProcessorLifecycle, ChangeDetectorsStartFromTheCurrentSettings)
     setValue ("filterMode", 2.0f);
     setValue ("filterSlope", 0.0f);
     processor.prepareToPlay (44100.0, 512);
+    auto& engine = processor.getEngine();
 
-    EXPECT_FALSE (processor.lastMathEnabled);
-    EXPECT_TRUE (processor.lastDelayEnabled);
-    EXPECT_FALSE (processor.lastReverbEnabled);
-    EXPECT_TRUE (processor.lastFilterEnabled);
-    EXPECT_EQ (processor.lastFilterMode, 2);
-    EXPECT_FALSE (processor.lastFilterSlope24);
+    // The filter as prepared (on, mode 2, 12 dB) is no switch of topology: a
+    // voice that sounded before the first look at the settings keeps its
+    // filter's state through it.
+    auto& voices = engine.voices();
+    const int index = voices.start (60, 1.0f, false);
+    voices.beginBlock();
+    for (int i = 0; i < 64; ++i)
+        voices.renderSample();
+    voices.endBlock();
+    const auto filterBefore = voices.voice (index).filterStage1;
+    ASSERT_NE (filterBefore.ic1, 0.0f);
+    voices.followSettings();
+    EXPECT_EQ (voices.voice (index).filterStage1.ic1, filterBefore.ic1);
+    EXPECT_EQ (voices.voice (index).filterStage1.ic2, filterBefore.ic2);
+    voices.silenceAll();
+
+    // The reverb as prepared is off: only a switch from on to off drops its
+    // tail, so a tail made while it was briefly on survives the first look.
+    auto& record = engine.parameters();
+    juce::AudioBuffer<float> reverbed (2, 4096);
+    reverbed.clear();
+    reverbed.setSample (0, 0, 1.0f);
+    reverbed.setSample (1, 0, 1.0f);
+    record.reverbEnabled = true;
+    engine.output().processReverb (reverbed);
+    record.reverbEnabled = false;
+    engine.output().followSwitch();
+    record.reverbEnabled = true;
+    engine.output().followSwitch();
+    reverbed.clear();
+    engine.output().processReverb (reverbed);
+    EXPECT_GT (reverbed.getMagnitude (0, 4096), 0.0f) << "the reverb's tail was dropped";
+    record.reverbEnabled = false;
+    engine.output().reset();
+
+    // The delay as prepared is on: switched off, it drops its echoes.
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    buffer.setSample (1, 0, 1.0f);
+    engine.delay().process (buffer, 120.0);
+    ASSERT_FALSE (engine.delay().isKnownClear());
+    setValue ("delayEnabled", 0.0f);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    EXPECT_TRUE (engine.delay().isKnownClear());
+    EXPECT_EQ (engine.delay().getLine().getMagnitude (0, engine.delay().getLength()), 0.0f);
 }
 
 TEST_F (ProcessorLifecycle, ABlockTakesAPendingResetAndFillsTheBuffer)
@@ -148,6 +237,7 @@ TEST_F (ProcessorLifecycle, ABlockTakesAPendingResetAndFillsTheBuffer)
     setValue ("delayEnabled", 1.0f);
     setValue ("reverbEnabled", 1.0f);
     processor.prepareToPlay (44100.0, 64);
+    auto& engine = processor.getEngine();
 
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
@@ -158,29 +248,29 @@ TEST_F (ProcessorLifecycle, ABlockTakesAPendingResetAndFillsTheBuffer)
         processor.processBlock (buffer, midi);
         midi.clear();
     }
-    ASSERT_TRUE (processor.sequencerRunning);
-    ASSERT_TRUE (processor.sustainPedalDown);
-    ASSERT_FALSE (processor.delayBufferClear);
+    ASSERT_TRUE (engine.sequencer().isRunning());
+    ASSERT_TRUE (engine.keys().isPedalDown());
+    ASSERT_TRUE (engine.keys().state (64).held);
+    ASSERT_FALSE (engine.delay().isKnownClear());
     ASSERT_GT (buffer.getMagnitude (0, 64), 0.0f);
 
-    processor.resetRequested = true;
-    processor.noteStates[64].held = true;
+    engine.requestReset();
 
     buffer.clear();
     processor.processBlock (buffer, midi);
 
-    EXPECT_FALSE (processor.resetRequested.load());
-    EXPECT_FALSE (processor.noteStates[64].held);
+    EXPECT_FALSE (engine.isResetPending());
+    EXPECT_FALSE (engine.keys().state (64).held);
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < 64; ++i)
             EXPECT_TRUE (std::isfinite (buffer.getSample (channel, i)));
 
-    EXPECT_FALSE (processor.sustainPedalDown);
-    EXPECT_FALSE (processor.sequencerRunning);
-    EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), -1);
-    for (const auto& voice : processor.voices)
-        EXPECT_FALSE (voice.active) << "voices end at once, without a release";
-    EXPECT_EQ (processor.delayWritePosition, 64) << "the delay line started again at the reset";
+    EXPECT_FALSE (engine.keys().isPedalDown());
+    EXPECT_FALSE (engine.sequencer().isRunning());
+    EXPECT_EQ (engine.patternSnapshot().liveStep, -1);
+    for (int i = 0; i < VoiceBank::size; ++i)
+        EXPECT_FALSE (engine.voices().voice (i).active) << "voices end at once, without a release";
+    EXPECT_EQ (engine.delay().getWritePosition(), 64) << "the delay line started again at the reset";
     // No voice, no echo and no reverb tail are left to sound.
     EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
     EXPECT_EQ (buffer.getMagnitude (1, 0, 64), 0.0f);
@@ -188,15 +278,22 @@ TEST_F (ProcessorLifecycle, ABlockTakesAPendingResetAndFillsTheBuffer)
 
 TEST_F (ProcessorLifecycle, ReleaseKeepsBuffersAllocated)
 {
+    setValue ("delayEnabled", 1.0f);
     processor.prepareToPlay (44100.0, 512);
-    const int length = processor.delayBuffer.getNumSamples();
-    processor.delayBuffer.setSample (0, 10, 0.5f);
-    processor.delayBufferClear = false;
-    processor.noteStates[1].held = true;
+    auto& engine = processor.getEngine();
+    const int length = engine.delay().getLength();
+
+    // A key down and its sound in the delay line.
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 1, static_cast<juce::uint8> (100)), 0);
+    processor.processBlock (buffer, midi);
+    ASSERT_NE (engine.delay().getLine().getSample (0, 10), 0.0f);
+    ASSERT_TRUE (engine.keys().state (1).held);
 
     processor.releaseResources();
 
-    EXPECT_EQ (processor.delayBuffer.getNumSamples(), length);
-    EXPECT_EQ (processor.delayBuffer.getSample (0, 10), 0.0f);
-    EXPECT_FALSE (processor.noteStates[1].held);
+    EXPECT_EQ (engine.delay().getLength(), length);
+    EXPECT_EQ (engine.delay().getLine().getSample (0, 10), 0.0f);
+    EXPECT_FALSE (engine.keys().state (1).held);
 }

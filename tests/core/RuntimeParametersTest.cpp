@@ -1,3 +1,4 @@
+#include "core/RuntimeParameterReader.h"
 #include "parameters/ParameterValue.h"
 #include "support/ProcessorFixture.h"
 
@@ -30,12 +31,13 @@ TEST_F (RuntimeSnapshot, FieldsFollowRegistrationOrderWithTheEnvelopesGrouped)
 
 TEST_F (RuntimeSnapshot, AFreshProcessorReadsItsDefaults)
 {
-    const RuntimeParameters before = processor.runtime;
-    processor.updateRuntimeParameters();
+    const RuntimeParameters before = processor.getEngine().parameters();
+    RuntimeParameters record;
+    RuntimeParameterReader (processor.getValueTreeState()).read (record);
 
     int compared = 0;
 
-    visitRuntimeFields (processor.runtime, [&] (ParameterIndex index, auto& field)
+    visitRuntimeFields (record, [&] (ParameterIndex index, auto& field)
     {
         const auto* id = idOf (index);
         const auto fallback = convertParameterValue<std::remove_cvref_t<decltype (field)>> (index, std::nan (""));
@@ -99,11 +101,12 @@ TEST_F (RuntimeSnapshot, ConvertsRawHostValues)
     for (const auto& c : cases)
     {
         QuillmereAudioProcessor fresh;
-        fresh.valueTreeState.getRawParameterValue (c.id)->store (c.raw);
-        fresh.updateRuntimeParameters();
+        fresh.getValueTreeState().getRawParameterValue (c.id)->store (c.raw);
+        RuntimeParameters record;
+        RuntimeParameterReader (fresh.getValueTreeState()).read (record);
         SCOPED_TRACE (juce::String (c.id) + " = " + juce::String (c.raw));
-        c.check (fresh.runtime);
-        EXPECT_EQ (fresh.runtime.scale, 1) << "other fields keep their values";
+        c.check (record);
+        EXPECT_EQ (record.scale, 1) << "other fields keep their values";
     }
 }
 
@@ -112,11 +115,17 @@ TEST_F (RuntimeSnapshot, FollowsParameterChangesAtTheNextUpdate)
     setValue ("scale", 3.0f);
     setValue ("gate", 0.5f);
     setValue ("reverbEnabled", 1.0f);
-    EXPECT_EQ (processor.runtime.scale, 1);
+    const auto& record = processor.getEngine().parameters();
+    EXPECT_EQ (record.scale, 1);
 
-    processor.updateRuntimeParameters();
+    // The processor copies the tree into the engine's record at the top of
+    // every block.
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
 
-    EXPECT_EQ (processor.runtime.scale, 3);
-    EXPECT_FLOAT_EQ (processor.runtime.gate, 0.5f);
-    EXPECT_TRUE (processor.runtime.reverbEnabled);
+    EXPECT_EQ (record.scale, 3);
+    EXPECT_FLOAT_EQ (record.gate, 0.5f);
+    EXPECT_TRUE (record.reverbEnabled);
 }

@@ -79,7 +79,7 @@ TEST_F (SavedState, RestoringReproducesEveryParameter)
     QuillmereAudioProcessor fresh;
     EXPECT_NE (saved, valuesOf (fresh)) << "the values moved away from the defaults";
 
-    EXPECT_TRUE (restored.resetRequested.load());
+    EXPECT_TRUE (restored.getEngine().isResetPending());
 
     juce::MemoryBlock again;
     restored.getStateInformation (again);
@@ -140,15 +140,20 @@ TEST_F (SavedState, RefusedBlocksChangeNothingButStillRequestAReset)
         { "other root", blockWithXml (R"(<SETTINGS><PARAM id="steps" value="50"/></SETTINGS>)") },
     };
 
+    processor.prepareToPlay (48000.0, 32);
+    juce::AudioBuffer<float> buffer (2, 32);
+    juce::MidiBuffer midi;
+
     for (const auto& [name, block] : refused)
     {
         const auto before = allValues();
-        processor.resetRequested = false;
+        processor.processBlock (buffer, midi);  // takes up any earlier reset
+        ASSERT_FALSE (processor.getEngine().isResetPending());
 
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
         EXPECT_EQ (allValues(), before) << name;
-        EXPECT_TRUE (processor.resetRequested.load()) << name;
+        EXPECT_TRUE (processor.getEngine().isResetPending()) << name;
     }
 
     processor.setStateInformation (nullptr, 0);
@@ -170,21 +175,33 @@ TEST_F (SavedState, ALengthFieldBeyondTheBlockIsCappedToWhatIsThere)
 
 TEST_F (SavedState, RestoreResetsTheEngineAtTheNextBlock)
 {
+    // A held key running the pattern into the delay: keys, step clock and
+    // echoes all hold something when the state arrives.
+    setValue ("delayEnabled", 1.0f);
     processor.prepareToPlay (44100.0, 32);
-    processor.noteStates[62].held = true;
-    processor.delayBuffer.setSample (1, 3, 0.25f);
-    processor.delayBufferClear = false;
-    processor.sequencerRunning = true;
-
-    processor.setStateInformation ("junk", 4);
-
     juce::AudioBuffer<float> buffer (2, 32);
     juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 62, static_cast<juce::uint8> (100)), 0);
+
+    for (int block = 0; block < 50; ++block)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
+
+    const auto& engine = processor.getEngine();
+    const auto& line = engine.delay().getLine();
+    ASSERT_TRUE (engine.keys().state (62).held);
+    ASSERT_TRUE (engine.sequencer().isRunning());
+    ASSERT_GT (line.getMagnitude (0, 0, line.getNumSamples()), 0.0f);
+
+    processor.setStateInformation ("junk", 4);
     processor.processBlock (buffer, midi);
 
-    EXPECT_FALSE (processor.noteStates[62].held);
-    EXPECT_FALSE (processor.sequencerRunning);
-    EXPECT_EQ (processor.delayBuffer.getSample (1, 3), 0.0f);
+    EXPECT_FALSE (engine.keys().state (62).held);
+    EXPECT_FALSE (engine.sequencer().isRunning());
+    EXPECT_EQ (line.getMagnitude (0, 0, line.getNumSamples()), 0.0f);
+    EXPECT_EQ (line.getMagnitude (1, 0, line.getNumSamples()), 0.0f);
 }
 
 TEST_F (SavedState, RepeatedSavesAndRestoresNeverMoveAValue)

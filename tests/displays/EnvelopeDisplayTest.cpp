@@ -385,9 +385,27 @@ TEST_F (EnvelopeDisplayTest, PaintsPanelGridCurveAndCaption)
 //==============================================================================
 struct EnvelopeDisplayMarkers : EnvelopeDisplayTest
 {
+    // The voices as the engine would have published them, with the default
+    // envelope times (attack 0.01 s, decay 0.35 s, release 0.45 s).
+    VoiceActivity activity = []
+    {
+        const RuntimeParameters defaults;
+        VoiceActivity a;
+        a.attack = defaults.attack;
+        a.decay = defaults.decay;
+        a.release = defaults.release;
+        return a;
+    }();
+
+    void SetUp() override
+    {
+        EnvelopeDisplayTest::SetUp();
+        view.setVoiceActivitySource ([this] (VoiceActivity& copy) { copy = activity; return true; });
+    }
+
     void sound (int slot, int note, float level, double sinceStart, bool released = false, double sinceRelease = 0.0)
     {
-        auto& v = processor.voices[(size_t) slot];
+        auto& v = activity.voices[(size_t) slot];
         v.active = true;
         v.note = note;
         v.level = level;
@@ -455,24 +473,38 @@ TEST_F (EnvelopeDisplayMarkers, StagesFollowTheVoiceClocks)
     EXPECT_NEAR (cores[3].getCentreY(), bottomY, 0.01f);
 }
 
-TEST_F (EnvelopeDisplayMarkers, VoicesAreReadUnderTheCallbackLock)
+TEST (EnvelopeDisplayVoices, PaintsWithoutWaitingForTheAudioThread)
 {
-    // The "audio thread" holds the callback lock while it starts a voice; a
-    // paint that begins meanwhile must wait and then see the voice.
-    std::atomic<bool> holding { false };
-    std::thread audio ([this, &holding]
+    // The view reads what the engine published after its last block: a paint
+    // while the audio thread is busy (here: holding the callback lock, as a
+    // host does around a block) neither waits for it nor misses the voice
+    // that block left sounding.
+    QuillmereAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), 0);
+    processor.processBlock (buffer, midi);
+
+    EnvelopeDisplay view (processor);
+    view.setSize (610, 254);
+
+    std::atomic<bool> holding { false }, released { false };
+    std::thread audio ([&]
     {
         const juce::ScopedLock lock (processor.getCallbackLock());
         holding = true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (250));
-        sound (5, 60, 0.6f, 2.0);
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        released = true;
     });
 
     while (! holding)
         std::this_thread::yield();
 
     const auto drawing = paintView (view);
+    const bool paintedWhileHeld = ! released;
     audio.join();
 
-    EXPECT_EQ (markerCores (drawing).size(), 1u);
+    EXPECT_TRUE (paintedWhileHeld);
+    EXPECT_EQ (EnvelopeDisplayMarkers::markerCores (drawing).size(), 1u);
 }

@@ -86,33 +86,35 @@ struct MathDisplayView : ::testing::Test
         };
     }
 
-    // Writes the pattern straight into the processor's display block, as the
-    // audio thread would have computed it: `notes` per step, a flat curve.
+    // The pattern the view shows, as the audio thread would have published
+    // it: `notes` per step, a flat curve. setPattern hands it to the view.
+    PatternSnapshot pattern;
+
     void setPattern (const std::vector<int>& notes, bool complete = true, int root = 60, int family = 0, int formula = 0)
     {
-        auto& d = processor.mathDisplay;
-        constexpr auto relaxed = std::memory_order_relaxed;
+        pattern = {};
         const auto stepCount = static_cast<int> (notes.size());
-        d.stepCount.store (stepCount, relaxed);
-        d.validStepCount.store (complete ? stepCount : 0, relaxed);
-        d.root.store (root, relaxed);
-        d.family.store (family, relaxed);
-        d.formula.store (formula, relaxed);
-        d.stepNotes.fill (-1);
-        d.stepVelocities.fill (1.0f);
+        pattern.stepCount = stepCount;
+        pattern.complete = complete && stepCount > 0;
+        pattern.rootNote = root;
+        pattern.family = family;
+        pattern.formula = formula;
+        pattern.stepNotes.fill (-1);
+        pattern.stepVelocities.fill (1.0f);
         for (size_t i = 0; i < notes.size(); ++i)
-            d.stepNotes.store (i, notes[i]);
-        d.curveValues.fill (0.0f);
-        d.curveGates.fill (1.0f);
-        d.curveVelocities.fill (1.0f);
+            pattern.stepNotes[i] = notes[i];
+        pattern.curveValues.fill (0.0f);
+        pattern.curveGates.fill (1.0f);
+        pattern.curveVelocities.fill (1.0f);
         setLive (-1, -1, -1);
+        view->setSnapshotSource ([this] { return pattern; });
     }
 
     void setLive (int step, int note, int playhead)
     {
-        processor.liveStep.store (step, std::memory_order_relaxed);
-        processor.liveNote.store (note, std::memory_order_relaxed);
-        processor.playheadCurveIndex.store (playhead, std::memory_order_relaxed);
+        pattern.liveStep = step;
+        pattern.liveNote = note;
+        pattern.playheadCurveIndex = playhead;
     }
 
     Drawing paint() { return paintView (*view, juce::Colours::black); }
@@ -206,9 +208,8 @@ TEST_F (MathDisplayView, DrawsTheCurveGridAtEighthsAndFifths)
 TEST_F (MathDisplayView, StrokesTheCurveTwiceThroughTheValues)
 {
     setPattern (sixteenNotes());
-    auto& d = processor.mathDisplay;
-    d.curveValues.store (64, 1.0f);    // highest point
-    d.curveValues.store (100, -1.0f);  // lowest point
+    pattern.curveValues[64] = 1.0f;    // highest point
+    pattern.curveValues[100] = -1.0f;  // lowest point
     const auto drawing = paint();
 
     // ±1 spans 0.43 * 72.0136 = 30.9658 above and below the middle; the glow
@@ -236,11 +237,10 @@ TEST_F (MathDisplayView, StrokesTheCurveTwiceThroughTheValues)
 TEST_F (MathDisplayView, DrawsEverySecondPointAsAGateAndVelocityBar)
 {
     setPattern (sixteenNotes());
-    auto& d = processor.mathDisplay;
     for (size_t i = 0; i < 128; ++i)
     {
-        d.curveGates.store (i, (i % 8) < 4 ? 1.0f : 0.0f);  // of the even points 0, 2 open; 4, 6 closed
-        d.curveVelocities.store (i, i < 64 ? 1.0f : 0.08f);
+        pattern.curveGates[i] = (i % 8) < 4 ? 1.0f : 0.0f;  // of the even points 0, 2 open; 4, 6 closed
+        pattern.curveVelocities[i] = i < 64 ? 1.0f : 0.08f;
     }
     const auto drawing = paint();
 
@@ -273,7 +273,7 @@ TEST_F (MathDisplayView, DrawsEverySecondPointAsAGateAndVelocityBar)
 TEST_F (MathDisplayView, MarksThePlayheadWithAHaloAndACore)
 {
     setPattern (sixteenNotes());
-    processor.mathDisplay.curveValues.store (127, 0.5f);
+    pattern.curveValues[127] = 0.5f;
     setLive (15, 75, 127);
     const auto drawing = paint();
 
@@ -567,7 +567,7 @@ TEST_F (MathDisplayView, AFivePixelMoveStartsNoDragASixPixelMoveDoes)
     EXPECT_EQ (file, temporary.exportFolder().getChildFile ("Quillmere_Waves_Damped_Sine_C3_16steps.mid"));
     juce::MemoryBlock written;
     ASSERT_TRUE (file.loadFileAsData (written));
-    EXPECT_EQ (written, MidiExport::createMidiFileData (processor.getEngine().patternSnapshot()));
+    EXPECT_EQ (written, MidiExport::createMidiFileData (pattern));
 
     // Further moves during the drag start nothing new.
     dragTo ({ 540.0f, 220.0f }, at);
@@ -644,7 +644,7 @@ TEST_F (MathDisplayView, OnlyAPressOnTheButtonOfAReadyPatternArmsIt)
 
     // A note beyond the cycle does not count.
     setPattern (std::vector<int> (4, -1));
-    processor.mathDisplay.stepNotes.store (6, 60);
+    pattern.stepNotes[6] = 60;
     press (at);
     EXPECT_FALSE (view->isExportArmed());
     dragTo ({ 520.0f, 220.0f }, at);

@@ -332,13 +332,25 @@ TEST_F (SineDisplayTest, EditorTimerTurnsThePhase)
     ASSERT_NE (sine, nullptr);
 
     // Silence: 0.018 per tick, wrapping at 6.2831855.
-    processor.outputPeak.store (0.0f, std::memory_order_relaxed);
+    ASSERT_EQ (processor.getEngine().getOutputPeak(), 0.0f);
     sine->phase = 0.0f;
     editor.refreshFromProcessor();
     EXPECT_FLOAT_EQ (sine->phase, 0.018f);
 
-    processor.outputPeak.store (1.0f, std::memory_order_relaxed);
+    // A held key: the output's peak adds 0.028 per unit.
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (127)), 0);
+    for (int block = 0; block < 8; ++block)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
+
+    const float peak = processor.getEngine().getOutputPeak();
+    ASSERT_GT (peak, 0.05f);
     sine->phase = 6.28f;
     editor.refreshFromProcessor();
-    EXPECT_NEAR (sine->phase, 6.28f + 0.018f + 0.028f - 6.2831855f, 1.0e-5f);
+    EXPECT_NEAR (sine->phase, 6.28f + 0.018f + 0.028f * peak - 6.2831855f, 1.0e-5f);
 }

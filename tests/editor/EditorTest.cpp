@@ -134,16 +134,23 @@ TEST_F (Editor, ResetReturnsEveryParameterToItsDefaultAndPanicOnlyResets)
     setValue ("mathFamily", 2.0f);
     editor->switchToPage (Page::filter);
 
-    processor.resetRequested = false;
+    // A block takes up whatever reset is pending, so each button's own
+    // request shows.
+    processor.prepareToPlay (48000.0, 32);
+    juce::AudioBuffer<float> buffer (2, 32);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    ASSERT_FALSE (processor.getEngine().isResetPending());
     buttonWithText (*editor, "PANIC")->onClick();
-    EXPECT_TRUE (processor.resetRequested.load());
+    EXPECT_TRUE (processor.getEngine().isResetPending());
     EXPECT_EQ (valueOf ("steps"), 40.0f);
 
-    processor.resetRequested = false;
+    processor.processBlock (buffer, midi);
+    ASSERT_FALSE (processor.getEngine().isResetPending());
     log.clear();
     buttonWithText (*editor, "RESET")->onClick();
 
-    EXPECT_TRUE (processor.resetRequested.load());
+    EXPECT_TRUE (processor.getEngine().isResetPending());
     for (auto* parameter : processor.getParameters())
         EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (64);
     EXPECT_EQ (log.begun().size(), 84u) << "one gesture per parameter";

@@ -3,7 +3,10 @@
 #include "support/SmallFileSystem.h"
 #include "support/ProcessorFixture.h"
 
+#include "core/RuntimeParameterReader.h"
+#include "engine/PatternPublisher.h"
 #include "export/MidiExport.h"
+#include "math/StepMappingModes.h"
 
 #include <gtest/gtest.h>
 
@@ -207,25 +210,24 @@ juce::StringArray fileNamesIn (const juce::File& folder)
     return names;
 }
 
-// Runs the instrument without keys until its pattern for `root` is computed.
+// Lets the engine's publisher compute the pattern for `root` from the
+// processor's parameters, block by block as the audio thread does.
 Snapshot computePattern (QuillmereAudioProcessor& processor, int root)
 {
-    processor.setRateAndBufferSizeDetails (48000.0, 512);
-    processor.rootNote = root;
-    processor.prepareToPlay (48000.0, 512);
-    processor.rootNote = root;
+    RuntimeParameters parameters;
+    RuntimeParameterReader (processor.getValueTreeState()).read (parameters);
+    PatternPublisher publisher (parameters);
+    publisher.prepare (root, 512);
 
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
     for (int block = 0; block < 1000; ++block)
     {
-        const auto snapshot = processor.getEngine().patternSnapshot();
+        const auto snapshot = publisher.snapshot();
         if (snapshot.complete && snapshot.rootNote == root)
             return snapshot;
-        processor.processBlock (buffer, midi);
+        publisher.update (root, 512);
     }
 
-    ADD_FAILURE() << "the pattern was not computed";
+    ADD_FAILURE() << "the pattern was never completed";
     return {};
 }
 
@@ -720,7 +722,7 @@ TEST (MidiExport, APingPongPatternOfSixteenStepsExportsThirty)
     auto& steps = *processor.getValueTreeState().getParameter ("steps");
     auto& traversal = *processor.getValueTreeState().getParameter ("traversal");
     steps.setValueNotifyingHost (steps.convertTo0to1 (16.0f));
-    traversal.setValueNotifyingHost (traversal.convertTo0to1 (static_cast<float> (QuillmereAudioProcessor::pingPongTraversal)));
+    traversal.setValueNotifyingHost (traversal.convertTo0to1 (static_cast<float> (choiceIndex (Traversal::pingPong))));
 
     const auto snapshot = computePattern (processor, 60);
     ASSERT_EQ (snapshot.stepCount, 30);

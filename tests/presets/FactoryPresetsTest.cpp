@@ -1,6 +1,8 @@
 // The factory library: every file is compiled in and parses, the categories
 // are filled, and every preset sounds and plays a pattern of its own.
 
+#include "core/RuntimeParameterReader.h"
+#include "pattern/MathEngine.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PresetFormat.h"
 
@@ -92,12 +94,14 @@ TEST (FactoryPresets, WithinAFamilyEveryPatternIsItsOwn)
 
         QuillmereAudioProcessor processor;
         processor.loadPreset (preset);
-        processor.updateRuntimeParameters();
+        RuntimeParameters parameters;
+        RuntimeParameterReader (processor.getValueTreeState()).read (parameters);
+        const MathEngine math (parameters);
 
         std::vector<std::tuple<int, bool, float>> pattern;
-        for (int step = 0; step < processor.getCycleLength(); ++step)
+        for (int step = 0; step < math.getCycleLength(); ++step)
         {
-            const auto played = processor.evaluatePatternStep (step, 60);
+            const auto played = math.evaluatePatternStep (step, 60);
             pattern.emplace_back (played.note, played.gate, played.velocity);
         }
 

@@ -150,7 +150,7 @@ TEST_F (PresetLoading, AStateWithoutAPresetSavesTheSameBytesAsBefore)
     QuillmereAudioProcessor restored;
     restored.loadPreset (factory (7));
     restored.setStateInformation (fresh.getData(), static_cast<int> (fresh.getSize()));
-    EXPECT_EQ (restored.currentPreset.getName(), "Init");
+    EXPECT_EQ (restored.getCurrentPreset().getName(), "Init");
     EXPECT_FALSE (restored.isCurrentPresetModified());
 }
 
@@ -173,7 +173,7 @@ TEST_F (PresetLoading, AStateRemembersThePresetNameAndWhetherItWasChanged)
     {
         QuillmereAudioProcessor restored;
         restored.setStateInformation (c.block->getData(), static_cast<int> (c.block->getSize()));
-        EXPECT_EQ (restored.currentPreset.getName(), juce::String (preset.name));
+        EXPECT_EQ (restored.getCurrentPreset().getName(), juce::String (preset.name));
         EXPECT_EQ (restored.isCurrentPresetModified(), c.modified);
         EXPECT_EQ (restored.getCurrentProgram(), processor.getCurrentProgram());
 
@@ -186,7 +186,7 @@ TEST_F (PresetLoading, AStateRemembersThePresetNameAndWhetherItWasChanged)
     restored.setStateInformation (unchanged.getData(), static_cast<int> (unchanged.getSize()));
     for (std::size_t i = 0; i < parameterTable.size(); ++i)
     {
-        auto& p = *restored.valueTreeState.getParameter (parameterTable[i].id);
+        auto& p = *restored.getValueTreeState().getParameter (parameterTable[i].id);
         EXPECT_NEAR (p.getValue(), p.convertTo0to1 (preset.values[i]), 1.0e-6f) << parameterTable[i].id;
     }
 }
@@ -199,7 +199,7 @@ TEST_F (PresetLoading, AStateNamingAPresetThatIsGoneShowsItAsChanged)
 
     QuillmereAudioProcessor restored;
     restored.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-    EXPECT_EQ (restored.currentPreset.getName(), "A Preset Nobody Has");
+    EXPECT_EQ (restored.getCurrentPreset().getName(), "A Preset Nobody Has");
     EXPECT_TRUE (restored.isCurrentPresetModified());
     EXPECT_EQ (restored.getCurrentProgram(), 0);
     EXPECT_EQ (valuesOf (restored), allValues());

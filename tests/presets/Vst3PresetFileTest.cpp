@@ -35,7 +35,7 @@ TEST (Vst3PresetFile, AFactoryPresetRestoresAsTheEditorLoadsIt)
         QuillmereAudioProcessor restored;
         restored.setStateInformation (contents->componentState.data(), static_cast<int> (contents->componentState.size()));
         EXPECT_EQ (ProcessorFixture::valuesOf (restored), ProcessorFixture::valuesOf (loaded)) << preset.name;
-        EXPECT_EQ (restored.currentPreset.getName(), juce::String (preset.name));
+        EXPECT_EQ (restored.getCurrentPreset().getName(), juce::String (preset.name));
         EXPECT_FALSE (restored.isCurrentPresetModified()) << preset.name;
     }
 }

@@ -1,4 +1,6 @@
-#include "support/BlockRunner.h"
+#include "support/EngineRunner.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,8 +15,8 @@
 // The editor copies the pattern, the live step and the output peak while the
 // audio thread invalidates and refills them. Every copy must be one the audio
 // thread published at some instant: a description (family, formula, steps,
-// root) and tables of one version, and complete tables exactly those a
-// processor left alone computes for that description.
+// root) and tables of one version, and complete tables exactly those an
+// engine left alone computes for that description.
 namespace
 {
 using Snapshot = PatternSnapshot;
@@ -55,30 +57,27 @@ std::string toString (const Description& d)
 }
 } // namespace
 
-struct DisplaySnapshotConcurrency : BlockRunner
+struct DisplaySnapshotConcurrency : ::testing::Test, EngineRunner
 {
     static constexpr int blockSize = 64;  // one batch of the pattern per block
-    TestPlayHead playHead;
     std::map<Description, Snapshot> finished;  // each setting's pattern, computed undisturbed
     int heldRoot = -1;
 
     void SetUp() override
     {
-        playHead.bpm = 400.0;          // with "1/32", a step every 900 samples
-        processor.setPlayHead (&playHead);
-        setValue ("rate", 5.0f);
+        transport.bpm = 400.0;  // with "1/32", a step every 900 samples
+        parameters().rate = 5;
         prepare (48000.0, blockSize);
     }
-
-    void TearDown() override { processor.setPlayHead (nullptr); }
 
     // Sets the parameters and moves the held key to the setting's root.
     void switchTo (const PatternSettings& s)
     {
-        setValue ("mathFamily", static_cast<float> (s.family));
-        setValue ("waveFormula", static_cast<float> (s.formula));
-        setValue ("chaosFormula", static_cast<float> (s.formula));
-        setValue ("steps", static_cast<float> (s.steps));
+        auto& p = parameters();
+        p.mathFamily = s.family;
+        p.waveFormula = s.formula;
+        p.chaosFormula = s.formula;
+        p.steps = s.steps;
 
         if (heldRoot >= 0)
             run (blockSize, { { 0, off (heldRoot) }, { 0, on (s.root) } });
@@ -92,11 +91,16 @@ struct DisplaySnapshotConcurrency : BlockRunner
         for (const auto& s : settings)
         {
             switchTo (s);
+
+            // The description appears with the last change that shapes the
+            // pattern; from then on each block computes at least one point
+            // of the curve, so as many blocks as it has points leave it whole.
+            int blocksDescribed = 0;
             const auto done = [&]
             {
-                const auto snapshot = processor.getEngine().patternSnapshot();
-                return describe (snapshot) == describe (s) && snapshot.complete
-                    && processor.mathDisplay.curveFillPosition == PatternSnapshot::curvePoints;
+                const auto snapshot = engine.patternSnapshot();
+                blocksDescribed = describe (snapshot) == describe (s) ? blocksDescribed + 1 : 0;
+                return snapshot.complete && blocksDescribed > PatternSnapshot::curvePoints;
             };
             for (int blocks = 0; ! done(); ++blocks)
             {
@@ -104,7 +108,7 @@ struct DisplaySnapshotConcurrency : BlockRunner
                 run (blockSize);
             }
 
-            finished[describe (s)] = processor.getEngine().patternSnapshot();
+            finished[describe (s)] = engine.patternSnapshot();
         }
     }
 
@@ -209,8 +213,8 @@ TEST_F (DisplaySnapshotConcurrency, EveryCopyIsAPatternTheAudioThreadPublished)
 
     while (playing.load())
     {
-        const auto snapshot = processor.getEngine().patternSnapshot();
-        const float peak = processor.getEngine().getOutputPeak();
+        const auto snapshot = engine.patternSnapshot();
+        const float peak = engine.getOutputPeak();
         ++copies;
         (snapshot.complete ? complete : incomplete) += 1;
         withLiveStep += snapshot.liveStep > 0 ? 1 : 0;

@@ -1,9 +1,12 @@
-#include "core/PluginProcessor.h"
+#include "parameters/RuntimeParameters.h"
+#include "sound/OutputStage.h"
+#include "sound/StereoDelay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -29,8 +32,30 @@ Signal impulse (int length)
     return s;
 }
 
-// Runs two channels through processDelay in host-sized blocks.
-std::pair<Signal, Signal> runDelay (QuillmereAudioProcessor& processor, Signal left, Signal right, double bpm = 120.0)
+// The stages after the voice mix over parameters of their own, prepared from
+// the parameters' defaults as the engine prepares them.
+struct Effects
+{
+    RuntimeParameters runtime;
+    StereoDelay delay { runtime };
+    OutputStage output { runtime };
+
+    Effects()
+    {
+        delay.prepare (rate, blockSize);
+        output.prepare (rate);
+    }
+
+    // What the engine does before every block.
+    void followSwitches() noexcept
+    {
+        delay.followSwitch();
+        output.followSwitch();
+    }
+};
+
+// Runs two channels through the delay in host-sized blocks.
+std::pair<Signal, Signal> runDelay (StereoDelay& delay, Signal left, Signal right, double bpm = 120.0)
 {
     juce::AudioBuffer<float> buffer (2, blockSize);
 
@@ -41,7 +66,7 @@ std::pair<Signal, Signal> runDelay (QuillmereAudioProcessor& processor, Signal l
         std::copy_n (left.begin() + (long) start, count, buffer.getWritePointer (0));
         std::copy_n (right.begin() + (long) start, count, buffer.getWritePointer (1));
 
-        processor.processDelay (buffer, bpm);
+        delay.process (buffer, bpm);
 
         std::copy_n (buffer.getReadPointer (0), count, left.begin() + (long) start);
         std::copy_n (buffer.getReadPointer (1), count, right.begin() + (long) start);
@@ -51,24 +76,23 @@ std::pair<Signal, Signal> runDelay (QuillmereAudioProcessor& processor, Signal l
 }
 
 // The voice mix: the same signal in both channels. Returns the left output.
-Signal runDelayOnMix (QuillmereAudioProcessor& processor, const Signal& mix, double bpm = 120.0)
+Signal runDelayOnMix (StereoDelay& delay, const Signal& mix, double bpm = 120.0)
 {
-    return runDelay (processor, mix, mix, bpm).first;
+    return runDelay (delay, mix, mix, bpm).first;
 }
 
 // Lets a glide of the delay time (35 ms = 1680 samples) finish on silence, so
 // the line stays empty.
-void settleDelay (QuillmereAudioProcessor& processor, double bpm = 120.0)
+void settleDelay (StereoDelay& delay, double bpm = 120.0)
 {
-    runDelayOnMix (processor, silence (4 * blockSize), bpm);
+    runDelayOnMix (delay, silence (4 * blockSize), bpm);
 }
 
-void prepareForEchoes (QuillmereAudioProcessor& processor, float feedback, float mix = 1.0f)
+void enableEchoes (RuntimeParameters& runtime, float feedback, float mix = 1.0f)
 {
-    processor.prepareToPlay (rate, blockSize);
-    processor.runtime.delayEnabled = true;
-    processor.runtime.delayFeedback = feedback;
-    processor.runtime.delayMix = mix;
+    runtime.delayEnabled = true;
+    runtime.delayFeedback = feedback;
+    runtime.delayMix = mix;
 }
 
 // Index of the loudest sample after the first one (which holds only the dry
@@ -90,18 +114,31 @@ juce::AudioBuffer<float> constantBuffer (int channels, int length, float value)
     return buffer;
 }
 
-struct EffectsFixture : ::testing::Test
+// The loudest sample of 16 silent blocks through a reverb that is on: what
+// its memory still held.
+float reverbTail (OutputStage& output)
 {
-    QuillmereAudioProcessor processor;
+    float tail = 0.0f;
 
-    void SetUp() override { processor.prepareToPlay (rate, blockSize); }
+    for (int block = 0; block < 16; ++block)
+    {
+        auto quiet = constantBuffer (2, blockSize, 0.0f);
+        output.processReverb (quiet);
+        tail = std::max (tail, quiet.getMagnitude (0, blockSize));
+    }
+
+    return tail;
+}
+
+struct EffectsFixture : ::testing::Test, Effects
+{
 };
 
 using DelayTime = EffectsFixture;
 using DelayStage = EffectsFixture;
 using EffectsSwitching = EffectsFixture;
 using ReverbStage = EffectsFixture;
-using OutputStage = EffectsFixture;
+using OutputGain = EffectsFixture;
 } // namespace
 
 //==============================================================================
@@ -113,6 +150,8 @@ TEST_F (DelayTime, SynchronisedLengthsFollowTheTempoAndDivision)
         int division;
         int expectedSamples;
     };
+
+    constexpr double noTempo = std::numeric_limits<double>::quiet_NaN();
 
     // samples = 60 / bpm × quarter notes × 48000, tempo held within 20 ... 400
     const Case cases[] = {
@@ -129,6 +168,7 @@ TEST_F (DelayTime, SynchronisedLengthsFollowTheTempoAndDivision)
         { 1000.0, 0, 14400 },          // above 400 is treated as 400
         { 20.0, 3, 36000 },            // 3 s per quarter × 0.25
         { 10.0, 3, 36000 },            // below 20: still 3 s per quarter
+        { noTempo, 3, 36000 },         // not a number: the slow end
         { 120.0, 9, 8000 },            // past the table: the last item, 1/8 T
         { 120.0, -2, 48000 },          // below it: the first item, 1/2
         { 20.0, 0, longestDelay },     // 6 s does not fit into the 4 s line
@@ -138,14 +178,14 @@ TEST_F (DelayTime, SynchronisedLengthsFollowTheTempoAndDivision)
     {
         SCOPED_TRACE (testing::Message() << c.bpm << " bpm, division " << c.division);
 
-        QuillmereAudioProcessor p;
-        prepareForEchoes (p, 0.0f);
-        p.runtime.delaySync = true;
-        p.runtime.delayDivision = c.division;
+        Effects effects;
+        enableEchoes (effects.runtime, 0.0f);
+        effects.runtime.delaySync = true;
+        effects.runtime.delayDivision = c.division;
 
         const int expected = c.expectedSamples;
-        settleDelay (p, c.bpm);
-        const auto out = runDelayOnMix (p, impulse (expected + 64), c.bpm);
+        settleDelay (effects.delay, c.bpm);
+        const auto out = runDelayOnMix (effects.delay, impulse (expected + 64), c.bpm);
 
         EXPECT_EQ (loudestAfterFirst (out), expected);
         EXPECT_NEAR (out[(size_t) expected], 1.0f, 1.0e-6f);
@@ -173,13 +213,13 @@ TEST_F (DelayTime, FreeTimeIsSecondsAtTheHostRateWithinOneSampleAndTheLine)
     {
         SCOPED_TRACE (seconds);
 
-        QuillmereAudioProcessor p;
-        prepareForEchoes (p, 0.0f);
-        p.runtime.delaySync = false;
-        p.runtime.delayTime = seconds;
+        Effects effects;
+        enableEchoes (effects.runtime, 0.0f);
+        effects.runtime.delaySync = false;
+        effects.runtime.delayTime = seconds;
 
-        settleDelay (p);
-        const auto out = runDelayOnMix (p, impulse (expected + 64));
+        settleDelay (effects.delay);
+        const auto out = runDelayOnMix (effects.delay, impulse (expected + 64));
 
         EXPECT_EQ (loudestAfterFirst (out), expected);
         EXPECT_NEAR (out[(size_t) expected], 1.0f, 1.0e-6f);
@@ -189,14 +229,14 @@ TEST_F (DelayTime, FreeTimeIsSecondsAtTheHostRateWithinOneSampleAndTheLine)
 TEST_F (DelayTime, FractionalDelaysInterpolateLinearlyBetweenNeighbours)
 {
     // 0.1 ms is 4.8 samples: the impulse is shared 0.2 / 0.8 between samples 4 and 5.
-    processor.runtime.delayEnabled = true;
-    processor.runtime.delaySync = false;
-    processor.runtime.delayTime = 0.0001f;
-    processor.runtime.delayFeedback = 0.0f;
-    processor.runtime.delayMix = 1.0f;
+    runtime.delayEnabled = true;
+    runtime.delaySync = false;
+    runtime.delayTime = 0.0001f;
+    runtime.delayFeedback = 0.0f;
+    runtime.delayMix = 1.0f;
 
-    settleDelay (processor);
-    const auto out = runDelayOnMix (processor, impulse (16));
+    settleDelay (delay);
+    const auto out = runDelayOnMix (delay, impulse (16));
 
     EXPECT_NEAR (out[3], 0.0f, 1.0e-6f);
     EXPECT_NEAR (out[4], 0.2f, 1.0e-5f);
@@ -208,11 +248,11 @@ TEST_F (DelayTime, ATimeChangeGlidesOver35MillisecondsInsteadOfJumping)
 {
     // Feeding the line a ramp whose value is its own sample index / 65536 turns
     // each output sample into a reading of the delay: d = n − 65536 × out[n].
-    processor.runtime.delayEnabled = true;
-    processor.runtime.delaySync = false;
-    processor.runtime.delayTime = 0.375f;  // what prepareToPlay already set: no glide yet
-    processor.runtime.delayFeedback = 0.0f;
-    processor.runtime.delayMix = 1.0f;
+    runtime.delayEnabled = true;
+    runtime.delaySync = false;
+    runtime.delayTime = 0.375f;  // what prepare already started from: no glide yet
+    runtime.delayFeedback = 0.0f;
+    runtime.delayMix = 1.0f;
 
     constexpr int before = 100 * blockSize;  // 51200 samples: enough history for 1 s of delay
     constexpr int after = 8 * blockSize;
@@ -226,13 +266,13 @@ TEST_F (DelayTime, ATimeChangeGlidesOver35MillisecondsInsteadOfJumping)
 
     // The line starts empty, so only readings of at least 18000 samples in are
     // meaningful; the last block of the first part is one.
-    const auto out1 = runDelayOnMix (processor, first);
+    const auto out1 = runDelayOnMix (delay, first);
     for (int n = before - blockSize; n < before; ++n)
         ASSERT_NEAR ((double) n - 65536.0 * out1[(size_t) n], 18000.0, 0.02) << n;
 
     // 1 s with the old line content of 0.375 s behind it; 1680 samples to get there.
-    processor.runtime.delayTime = 1.0f;
-    const auto out2 = runDelayOnMix (processor, second);
+    runtime.delayTime = 1.0f;
+    const auto out2 = runDelayOnMix (delay, second);
 
     const auto delayAt = [&] (int j) { return (double) (before + j) - 65536.0 * out2[(size_t) j]; };
     const double step = 30000.0 / 1680.0;
@@ -272,11 +312,11 @@ TEST_F (DelayStage, MixBalancesDryAndWetAtEqualPower)
     {
         SCOPED_TRACE (c.mix);
 
-        QuillmereAudioProcessor p;
-        prepareForEchoes (p, 0.0f, c.mix);  // synchronised 1/8 at 120 bpm: 12000 samples
+        Effects effects;
+        enableEchoes (effects.runtime, 0.0f, c.mix);  // synchronised 1/8 at 120 bpm: 12000 samples
 
-        settleDelay (p);
-        const auto [left, right] = runDelay (p, impulse (12100), impulse (12100));
+        settleDelay (effects.delay);
+        const auto [left, right] = runDelay (effects.delay, impulse (12100), impulse (12100));
 
         EXPECT_NEAR (left[0], c.dry, 1.0e-6f);
         EXPECT_NEAR (right[0], c.dry, 1.0e-6f);
@@ -295,12 +335,12 @@ TEST_F (DelayStage, EchoesDecayByTheFeedbackFactor)
         {
             SCOPED_TRACE (testing::Message() << "feedback " << feedback << ", ping pong " << pingPong);
 
-            QuillmereAudioProcessor p;
-            prepareForEchoes (p, feedback);
-            p.runtime.delayPingPong = pingPong;
+            Effects effects;
+            enableEchoes (effects.runtime, feedback);
+            effects.runtime.delayPingPong = pingPong;
 
-            settleDelay (p);
-            const auto out = runDelayOnMix (p, impulse (4 * 12000 + 16));
+            settleDelay (effects.delay);
+            const auto out = runDelayOnMix (effects.delay, impulse (4 * 12000 + 16));
 
             float expected = 1.0f;
             for (int k = 1; k <= 4; ++k)
@@ -325,14 +365,14 @@ TEST_F (DelayStage, PingPongCannotBeHeardOnTheVoiceMix)
 
     for (const bool pingPong : { false, true })
     {
-        QuillmereAudioProcessor p;
-        prepareForEchoes (p, 0.7f, 0.5f);
-        p.runtime.delayPingPong = pingPong;
-        p.runtime.delaySync = false;
-        p.runtime.delayTime = 0.1f;
+        Effects effects;
+        enableEchoes (effects.runtime, 0.7f, 0.5f);
+        effects.runtime.delayPingPong = pingPong;
+        effects.runtime.delaySync = false;
+        effects.runtime.delayTime = 0.1f;
 
-        settleDelay (p);
-        results[pingPong ? 1 : 0] = runDelay (p, mix, mix);
+        settleDelay (effects.delay);
+        results[pingPong ? 1 : 0] = runDelay (effects.delay, mix, mix);
     }
 
     EXPECT_EQ (results[0].first, results[1].first);
@@ -361,12 +401,12 @@ TEST_F (DelayStage, PingPongSendsEachEchoToTheOtherSide)
     {
         SCOPED_TRACE (pingPong);
 
-        QuillmereAudioProcessor p;
-        prepareForEchoes (p, 0.5f);
-        p.runtime.delayPingPong = pingPong;
+        Effects effects;
+        enableEchoes (effects.runtime, 0.5f);
+        effects.runtime.delayPingPong = pingPong;
 
-        settleDelay (p);
-        const auto [left, right] = runDelay (p, impulse (36100), silence (36100));
+        settleDelay (effects.delay);
+        const auto [left, right] = runDelay (effects.delay, impulse (36100), silence (36100));
 
         EXPECT_NEAR (left[12000], e.left12k, 1.0e-6f);
         EXPECT_NEAR (right[12000], e.right12k, 1.0e-6f);
@@ -380,11 +420,11 @@ TEST_F (DelayStage, PingPongSendsEachEchoToTheOtherSide)
 TEST_F (DelayStage, AMonoBufferGetsTheSecondLinesResult)
 {
     // With ping pong on, line 1 is fed from line 0's tap: echo 2 is still 0.5.
-    processor.runtime.delayEnabled = true;
-    processor.runtime.delayFeedback = 0.5f;
-    processor.runtime.delayMix = 1.0f;
+    runtime.delayEnabled = true;
+    runtime.delayFeedback = 0.5f;
+    runtime.delayMix = 1.0f;
 
-    settleDelay (processor);
+    settleDelay (delay);
 
     Signal out;
     auto in = impulse (24100);
@@ -395,7 +435,7 @@ TEST_F (DelayStage, AMonoBufferGetsTheSecondLinesResult)
         const auto count = std::min<size_t> (blockSize, in.size() - start);
         buffer.setSize (1, (int) count, false, false, true);
         std::copy_n (in.begin() + (long) start, count, buffer.getWritePointer (0));
-        processor.processDelay (buffer, 120.0);
+        delay.process (buffer, 120.0);
         out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + count);
     }
 
@@ -406,48 +446,51 @@ TEST_F (DelayStage, AMonoBufferGetsTheSecondLinesResult)
 
 TEST_F (DelayStage, AnEmptyBlockOnlyTakesTheNewTime)
 {
-    processor.runtime.delayEnabled = true;
-    processor.runtime.delaySync = false;
-    processor.runtime.delayTime = 0.5f;
+    runtime.delayEnabled = true;
+    runtime.delaySync = false;
+    runtime.delayTime = 0.5f;
 
     juce::AudioBuffer<float> empty (2, 0);
-    processor.processDelay (empty, 120.0);
+    delay.process (empty, 120.0);
 
-    EXPECT_FLOAT_EQ (processor.delaySamplesSmoother.getTargetValue(), 24000.0f);
-    EXPECT_EQ (processor.delayWritePosition, 0);
-    EXPECT_TRUE (processor.delayBufferClear);
+    // No sample passed, so the glide towards 24000 has not taken a step.
+    EXPECT_FLOAT_EQ (delay.getTargetDelaySamples(), 24000.0f);
+    EXPECT_FLOAT_EQ (delay.getCurrentDelaySamples(), 18000.0f);
+    EXPECT_EQ (delay.getWritePosition(), 0);
+    EXPECT_TRUE (delay.isKnownClear());
 }
 
 //==============================================================================
 TEST_F (EffectsSwitching, DelaySwitchedOffAndOnAgainStartsEmpty)
 {
     // Half way to an echo at 12000 samples, the delay is switched off and on
-    // again; a processor left on hears the echo 6000 samples into the silence.
+    // again; a delay left on gives the echo 6000 samples into the silence.
     for (const bool switchOff : { false, true })
     {
         SCOPED_TRACE (switchOff);
 
-        QuillmereAudioProcessor p;
-        prepareForEchoes (p, 0.5f);
-        p.handleEffectSwitches();
+        Effects effects;
+        enableEchoes (effects.runtime, 0.5f);
+        effects.followSwitches();
 
-        settleDelay (p);
-        runDelayOnMix (p, impulse (6000));
+        settleDelay (effects.delay);
+        runDelayOnMix (effects.delay, impulse (6000));
 
         if (switchOff)
         {
-            p.runtime.delayEnabled = false;
-            p.handleEffectSwitches();
+            effects.runtime.delayEnabled = false;
+            effects.followSwitches();
 
-            EXPECT_EQ (p.delayWritePosition, 0);
-            EXPECT_TRUE (p.delayBufferClear);
-            EXPECT_EQ (p.delayBuffer.getMagnitude (0, p.delayBuffer.getNumSamples()), 0.0f);
+            const auto& line = effects.delay.getLine();
+            EXPECT_EQ (effects.delay.getWritePosition(), 0);
+            EXPECT_TRUE (effects.delay.isKnownClear());
+            EXPECT_EQ (line.getMagnitude (0, line.getNumSamples()), 0.0f);
 
-            p.runtime.delayEnabled = true;
-            p.handleEffectSwitches();
+            effects.runtime.delayEnabled = true;
+            effects.followSwitches();
         }
 
-        const auto out = runDelayOnMix (p, silence (30000));
+        const auto out = runDelayOnMix (effects.delay, silence (30000));
         const float tail = *std::max_element (out.begin(), out.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
 
         if (switchOff)
@@ -459,41 +502,77 @@ TEST_F (EffectsSwitching, DelaySwitchedOffAndOnAgainStartsEmpty)
 
 TEST_F (EffectsSwitching, ClearDelayEmptiesTheLinesAndRewinds)
 {
-    processor.runtime.delayEnabled = true;
-    runDelayOnMix (processor, impulse (1000));
+    runtime.delayEnabled = true;
+    runDelayOnMix (delay, impulse (1000));
 
-    EXPECT_FALSE (processor.delayBufferClear);
-    EXPECT_EQ (processor.delayWritePosition, 1000);
+    EXPECT_FALSE (delay.isKnownClear());
+    EXPECT_EQ (delay.getWritePosition(), 1000);
 
-    processor.clearDelay();
+    delay.clear();
 
-    EXPECT_TRUE (processor.delayBufferClear);
-    EXPECT_EQ (processor.delayWritePosition, 0);
-    EXPECT_EQ (processor.delayBuffer.getMagnitude (0, processor.delayBuffer.getNumSamples()), 0.0f);
+    const auto& line = delay.getLine();
+    EXPECT_TRUE (delay.isKnownClear());
+    EXPECT_EQ (delay.getWritePosition(), 0);
+    EXPECT_EQ (line.getMagnitude (0, line.getNumSamples()), 0.0f);
 }
 
 TEST_F (EffectsSwitching, OnlyTheChangeFromOnToOffClearsAnything)
 {
-    processor.runtime.delayEnabled = true;
-    processor.runtime.reverbEnabled = true;
-    processor.handleEffectSwitches();
-    EXPECT_TRUE (processor.lastDelayEnabled);
-    EXPECT_TRUE (processor.lastReverbEnabled);
+    // The reverb only runs while on, so it is filled, and listened to, with
+    // its switch on for the moment behind the stage's back.
+    const auto withReverbOn = [this] (auto&& action)
+    {
+        const bool enabled = std::exchange (runtime.reverbEnabled, true);
+        action();
+        runtime.reverbEnabled = enabled;
+    };
 
-    runDelayOnMix (processor, impulse (1000));
+    // The line is written whatever its switch says: skipping the delay while
+    // it is off is the engine's business.
+    const auto fill = [&]
+    {
+        runDelayOnMix (delay, impulse (1000));
+        withReverbOn ([this]
+        {
+            auto burst = constantBuffer (2, blockSize, 0.5f);
+            output.processReverb (burst);
+        });
+    };
 
-    // Still on: the line keeps its content.
-    processor.handleEffectSwitches();
-    EXPECT_EQ (processor.delayWritePosition, 1000);
-    EXPECT_FALSE (processor.delayBufferClear);
+    const auto reverbHolds = [&]
+    {
+        float tail = 0.0f;
+        withReverbOn ([&] { tail = reverbTail (output); });
+        return tail > 0.01f;
+    };
 
-    processor.runtime.delayEnabled = false;
-    processor.runtime.reverbEnabled = false;
-    processor.handleEffectSwitches();
-    EXPECT_FALSE (processor.lastDelayEnabled);
-    EXPECT_FALSE (processor.lastReverbEnabled);
-    EXPECT_EQ (processor.delayWritePosition, 0);
-    EXPECT_TRUE (processor.delayBufferClear);
+    runtime.delayEnabled = true;
+    runtime.reverbEnabled = true;
+    runtime.reverbMix = 1.0f;
+    followSwitches();
+    fill();
+
+    // Still on: both keep their content.
+    followSwitches();
+    EXPECT_EQ (delay.getWritePosition(), 1000);
+    EXPECT_FALSE (delay.isKnownClear());
+    EXPECT_TRUE (reverbHolds());
+
+    // On to off: both are emptied, which shows that the switch was seen on.
+    fill();
+    runtime.delayEnabled = false;
+    runtime.reverbEnabled = false;
+    followSwitches();
+    EXPECT_EQ (delay.getWritePosition(), 0);
+    EXPECT_TRUE (delay.isKnownClear());
+    EXPECT_FALSE (reverbHolds());
+
+    // Off stays off: the switch was seen off, so nothing is emptied again.
+    fill();
+    followSwitches();
+    EXPECT_EQ (delay.getWritePosition(), 1000);
+    EXPECT_FALSE (delay.isKnownClear());
+    EXPECT_TRUE (reverbHolds());
 }
 
 TEST_F (EffectsSwitching, ReverbSwitchedOffAndOnAgainStartsEmpty)
@@ -502,30 +581,23 @@ TEST_F (EffectsSwitching, ReverbSwitchedOffAndOnAgainStartsEmpty)
     {
         SCOPED_TRACE (switchOff);
 
-        QuillmereAudioProcessor p;
-        p.prepareToPlay (rate, blockSize);
-        p.runtime.reverbEnabled = true;
-        p.runtime.reverbMix = 1.0f;
-        p.handleEffectSwitches();
+        Effects effects;
+        effects.runtime.reverbEnabled = true;
+        effects.runtime.reverbMix = 1.0f;
+        effects.followSwitches();
 
         auto burst = constantBuffer (2, blockSize, 0.5f);
-        p.processReverb (burst);
+        effects.output.processReverb (burst);
 
         if (switchOff)
         {
-            p.runtime.reverbEnabled = false;
-            p.handleEffectSwitches();
-            p.runtime.reverbEnabled = true;
-            p.handleEffectSwitches();
+            effects.runtime.reverbEnabled = false;
+            effects.followSwitches();
+            effects.runtime.reverbEnabled = true;
+            effects.followSwitches();
         }
 
-        float tail = 0.0f;
-        for (int block = 0; block < 16; ++block)
-        {
-            auto quiet = constantBuffer (2, blockSize, 0.0f);
-            p.processReverb (quiet);
-            tail = std::max (tail, quiet.getMagnitude (0, blockSize));
-        }
+        const float tail = reverbTail (effects.output);
 
         if (switchOff)
             EXPECT_EQ (tail, 0.0f);
@@ -537,11 +609,11 @@ TEST_F (EffectsSwitching, ReverbSwitchedOffAndOnAgainStartsEmpty)
 //==============================================================================
 TEST_F (ReverbStage, SwitchedOffPassesAudioUntouchedWhileItsParametersFollow)
 {
-    processor.runtime.reverbEnabled = false;
-    processor.runtime.reverbSize = 0.3f;
-    processor.runtime.reverbDamping = 0.9f;
-    processor.runtime.reverbWidth = 0.5f;
-    processor.runtime.reverbMix = 0.8f;
+    runtime.reverbEnabled = false;
+    runtime.reverbSize = 0.3f;
+    runtime.reverbDamping = 0.9f;
+    runtime.reverbWidth = 0.5f;
+    runtime.reverbMix = 0.8f;
 
     juce::Random random (1234);
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -552,13 +624,13 @@ TEST_F (ReverbStage, SwitchedOffPassesAudioUntouchedWhileItsParametersFollow)
     juce::AudioBuffer<float> original (buffer);
 
     for (int block = 0; block < 4; ++block)
-        processor.processReverb (buffer);
+        output.processReverb (buffer);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < blockSize; ++i)
             ASSERT_EQ (buffer.getSample (c, i), original.getSample (c, i)) << c << ", " << i;
 
-    const auto& parameters = processor.reverb.getParameters();
+    const auto& parameters = output.getReverbParameters();
     EXPECT_FLOAT_EQ (parameters.roomSize, 0.3f);
     EXPECT_FLOAT_EQ (parameters.damping, 0.9f);
     EXPECT_FLOAT_EQ (parameters.width, 0.5f);
@@ -589,15 +661,15 @@ TEST_F (ReverbStage, MixSetsEqualPowerLevelsClampedToItsRange)
     {
         SCOPED_TRACE (testing::Message() << "enabled " << c.enabled << ", mix " << c.mix);
 
-        processor.runtime.reverbEnabled = c.enabled;
-        processor.runtime.reverbMix = c.mix;
+        runtime.reverbEnabled = c.enabled;
+        runtime.reverbMix = c.mix;
 
         juce::AudioBuffer<float> buffer (2, 16);
         buffer.clear();
-        processor.processReverb (buffer);
+        output.processReverb (buffer);
 
-        EXPECT_NEAR (processor.reverb.getParameters().wetLevel, c.wet, 1.0e-6f);
-        EXPECT_NEAR (processor.reverb.getParameters().dryLevel, c.dry, 1.0e-6f);
+        EXPECT_NEAR (output.getReverbParameters().wetLevel, c.wet, 1.0e-6f);
+        EXPECT_NEAR (output.getReverbParameters().dryLevel, c.dry, 1.0e-6f);
     }
 }
 
@@ -608,10 +680,10 @@ TEST_F (ReverbStage, KeepsItsFortyFourOneTuningAtOtherRates)
     // channels enters the combs as (1 + 1) × 0.015; the four all-passes pass
     // their first input straight through with an even number of sign changes,
     // and the framework scales a wet level of 1 by 3 at full width.
-    processor.runtime.reverbEnabled = true;
-    processor.runtime.reverbMix = 1.0f;
-    processor.runtime.reverbWidth = 1.0f;
-    processor.handleEffectSwitches();
+    runtime.reverbEnabled = true;
+    runtime.reverbMix = 1.0f;
+    runtime.reverbWidth = 1.0f;
+    followSwitches();
 
     constexpr int length = 3 * blockSize;
     juce::AudioBuffer<float> buffer (2, length);
@@ -622,7 +694,7 @@ TEST_F (ReverbStage, KeepsItsFortyFourOneTuningAtOtherRates)
     for (int start = 0; start < length; start += blockSize)
     {
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, blockSize);
-        processor.processReverb (block);
+        output.processReverb (block);
     }
 
     for (int i = 1; i < 1116; ++i)
@@ -638,13 +710,13 @@ TEST_F (ReverbStage, KeepsItsFortyFourOneTuningAtOtherRates)
 TEST_F (ReverbStage, AMonoBufferIsReverberatedOnItsOwn)
 {
     // Mono input enters the combs as 1 × 0.015 and leaves with the wet gain of 3.
-    processor.runtime.reverbEnabled = true;
-    processor.runtime.reverbMix = 1.0f;
+    runtime.reverbEnabled = true;
+    runtime.reverbMix = 1.0f;
 
     juce::AudioBuffer<float> buffer (1, 3 * blockSize);
     buffer.clear();
     buffer.setSample (0, 0, 1.0f);
-    processor.processReverb (buffer);
+    output.processReverb (buffer);
 
     for (int i = 1; i < 1116; ++i)
         ASSERT_EQ (buffer.getSample (0, i), 0.0f) << i;
@@ -653,11 +725,11 @@ TEST_F (ReverbStage, AMonoBufferIsReverberatedOnItsOwn)
 }
 
 //==============================================================================
-TEST_F (OutputStage, DefaultMinusSixDecibelsHalvesTheSignalFromTheFirstBlock)
+TEST_F (OutputGain, DefaultMinusSixDecibelsHalvesTheSignalFromTheFirstBlock)
 {
-    // prepareToPlay sets the gain without a ramp: 10^(−6 / 20) = 0.501187.
+    // prepare sets the gain without a ramp: 10^(−6 / 20) = 0.501187.
     auto buffer = constantBuffer (2, blockSize, 1.0f);
-    processor.processOutputStage (buffer);
+    output.processGain (buffer);
 
     for (int c = 0; c < 2; ++c)
     {
@@ -666,7 +738,7 @@ TEST_F (OutputStage, DefaultMinusSixDecibelsHalvesTheSignalFromTheFirstBlock)
     }
 }
 
-TEST_F (OutputStage, GainIsTheDecibelValueAndSilentAtMinus100)
+TEST_F (OutputGain, GainIsTheDecibelValueAndSilentAtMinus100)
 {
     const std::pair<float, float> cases[] = {
         { -6.0f, 0.5011872f },
@@ -682,29 +754,29 @@ TEST_F (OutputStage, GainIsTheDecibelValueAndSilentAtMinus100)
     {
         SCOPED_TRACE (decibels);
 
-        processor.runtime.output = decibels;
+        runtime.output = decibels;
 
         auto settle = constantBuffer (2, 1200, 1.0f);  // the whole 25 ms ramp
-        processor.processOutputStage (settle);
+        output.processGain (settle);
 
         auto buffer = constantBuffer (2, 64, 1.0f);
-        processor.processOutputStage (buffer);
+        output.processGain (buffer);
 
         EXPECT_NEAR (buffer.getSample (0, 0), factor, factor * 1.0e-6f);
         EXPECT_NEAR (buffer.getSample (1, 63), factor, factor * 1.0e-6f);
     }
 }
 
-TEST_F (OutputStage, MovingToZeroDecibelsRampsOver25Milliseconds)
+TEST_F (OutputGain, MovingToZeroDecibelsRampsOver25Milliseconds)
 {
     // 25 ms = 1200 samples: sample j carries g0 + (j + 1) × (1 − g0) / 1200.
-    processor.runtime.output = 0.0f;
+    runtime.output = 0.0f;
 
     auto buffer = constantBuffer (2, 3 * blockSize, 1.0f);
     for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
     {
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, blockSize);
-        processor.processOutputStage (block);
+        output.processGain (block);
     }
 
     const double g0 = 0.5011872336272722;
@@ -724,40 +796,40 @@ TEST_F (OutputStage, MovingToZeroDecibelsRampsOver25Milliseconds)
         ASSERT_EQ (buffer.getSample (0, j), 1.0f) << j;
 }
 
-TEST_F (OutputStage, PeakIsTheLargestMagnitudeOnAnyChannelAfterTheGain)
+TEST_F (OutputGain, PeakIsTheLargestMagnitudeOnAnyChannelAfterTheGain)
 {
     juce::AudioBuffer<float> buffer (2, blockSize);
     buffer.clear();
     buffer.setSample (0, 10, 0.2f);
     buffer.setSample (1, 300, -0.9f);
 
-    processor.processOutputStage (buffer);
+    output.processGain (buffer);
 
-    EXPECT_NEAR (processor.getEngine().getOutputPeak(), 0.9f * 0.5011872f, 1.0e-6f);
+    EXPECT_NEAR (output.getPeak(), 0.9f * 0.5011872f, 1.0e-6f);
 }
 
-TEST_F (OutputStage, PeakFallsTo88PercentPerSilentBlock)
+TEST_F (OutputGain, PeakFallsTo88PercentPerSilentBlock)
 {
     // 0.8 at −6 dB peaks at 0.400950; then × 0.88 per block, an empty block included.
     auto loud = constantBuffer (2, blockSize, 0.8f);
-    processor.processOutputStage (loud);
-    EXPECT_NEAR (processor.getEngine().getOutputPeak(), 0.4009498f, 1.0e-6f);
+    output.processGain (loud);
+    EXPECT_NEAR (output.getPeak(), 0.4009498f, 1.0e-6f);
 
     const float expected[] = { 0.3528358f, 0.3104955f, 0.2732361f };
 
     for (const float e : expected)
     {
         auto quiet = constantBuffer (2, blockSize, 0.0f);
-        processor.processOutputStage (quiet);
-        EXPECT_NEAR (processor.getEngine().getOutputPeak(), e, 1.0e-6f);
+        output.processGain (quiet);
+        EXPECT_NEAR (output.getPeak(), e, 1.0e-6f);
     }
 
     juce::AudioBuffer<float> empty (2, 0);
-    processor.processOutputStage (empty);
-    EXPECT_NEAR (processor.getEngine().getOutputPeak(), 0.2732361f * 0.88f, 1.0e-6f);
+    output.processGain (empty);
+    EXPECT_NEAR (output.getPeak(), 0.2732361f * 0.88f, 1.0e-6f);
 
     // A louder block takes over at once.
     auto louder = constantBuffer (2, blockSize, 1.0f);
-    processor.processOutputStage (louder);
-    EXPECT_NEAR (processor.getEngine().getOutputPeak(), 0.5011872f, 1.0e-6f);
+    output.processGain (louder);
+    EXPECT_NEAR (output.getPeak(), 0.5011872f, 1.0e-6f);
 }

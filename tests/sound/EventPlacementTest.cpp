@@ -1,4 +1,6 @@
-#include "support/BlockRunner.h"
+#include "support/EngineRunner.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -28,7 +30,7 @@ const Placement placements[] = {
     { "before the block", -20, 0 },
 };
 
-struct EventPlacement : BlockRunner
+struct EventPlacement : ::testing::Test, EngineRunner
 {
     void SetUp() override { prepare (48000.0, blockLength); }
 
@@ -36,11 +38,11 @@ struct EventPlacement : BlockRunner
     // when the block ends.
     double samplesSince (double seconds) const { return seconds * rate; }
 
-    const QuillmereAudioProcessor::Voice* keyVoice (int note) const
+    const Voice* keyVoice (int note) const
     {
-        for (const auto& voice : processor.voices)
-            if (voice.active && ! voice.fromSequencer && voice.note == note)
-                return &voice;
+        for (const auto* voice : soundingVoices())
+            if (! voice->fromSequencer && voice->note == note)
+                return voice;
         return nullptr;
     }
 };
@@ -48,7 +50,7 @@ struct EventPlacement : BlockRunner
 
 TEST_F (EventPlacement, WithoutTheMathEngineKeysStartAndEndAtTheirSample)
 {
-    setValue ("mathEnabled", 0.0f);
+    parameters().mathEnabled = false;
 
     for (const auto& p : placements)
     {
@@ -67,7 +69,7 @@ TEST_F (EventPlacement, WithoutTheMathEngineKeysStartAndEndAtTheirSample)
 
         run (blockLength);
         run (blockLength, { { p.position, off (60) } });
-        EXPECT_FALSE (processor.noteStates[60].held) << "the note-off was lost";
+        EXPECT_FALSE (engine.keys().state (60).held) << "the note-off was lost";
         EXPECT_TRUE (voice->released);
         EXPECT_NEAR (samplesSince (voice->secondsSinceRelease), blockLength - p.takesEffectAt, 1.0e-6);
     }
@@ -85,7 +87,7 @@ TEST_F (EventPlacement, ANoteOffAnywhereInTheBufferStopsThePattern)
         ASSERT_NE (voice, nullptr);
 
         run (blockLength, { { p.position, off (60) } });
-        EXPECT_FALSE (processor.sequencerRunning) << "the note-off was lost";
+        EXPECT_FALSE (engine.sequencer().isRunning()) << "the note-off was lost";
         EXPECT_TRUE (voice->released);
         EXPECT_NEAR (samplesSince (voice->secondsSinceRelease), blockLength - p.takesEffectAt, 1.0e-6);
     }
@@ -95,7 +97,7 @@ TEST_F (EventPlacement, EventsBeyondTheBlockKeepTheirOrder)
 {
     // A note-off and a new note-on both past the end: the new key must sound,
     // so they act in the order the host gave them.
-    setValue ("mathEnabled", 0.0f);
+    parameters().mathEnabled = false;
     run (blockLength);
 
     run (blockLength, { { 10, on (60) } });
@@ -105,7 +107,7 @@ TEST_F (EventPlacement, EventsBeyondTheBlockKeepTheirOrder)
     EXPECT_TRUE (keyVoice (60)->released);
     ASSERT_NE (keyVoice (64), nullptr);
     EXPECT_FALSE (keyVoice (64)->released);
-    EXPECT_TRUE (processor.noteStates[64].held);
+    EXPECT_TRUE (engine.keys().state (64).held);
 }
 
 TEST_F (EventPlacement, ABlockWithoutSamplesStillTakesItsEvents)
@@ -113,18 +115,15 @@ TEST_F (EventPlacement, ABlockWithoutSamplesStillTakesItsEvents)
     for (const bool mathEnabled : { true, false })
     {
         SCOPED_TRACE (mathEnabled ? "math engine on" : "math engine off");
-        setValue ("mathEnabled", mathEnabled ? 1.0f : 0.0f);
+        parameters().mathEnabled = mathEnabled;
         prepare (48000.0, blockLength);
         run (blockLength, { { 0, on (60) } });
-        ASSERT_TRUE (processor.noteStates[60].held);
+        ASSERT_TRUE (engine.keys().state (60).held);
 
         run (0, { { 0, off (60) } });
-        EXPECT_FALSE (processor.noteStates[60].held);
-        EXPECT_FALSE (processor.sequencerRunning);
-        for (const auto& voice : processor.voices)
-            if (voice.active)
-            {
-                EXPECT_TRUE (voice.released) << "note " << voice.note;
-            }
+        EXPECT_FALSE (engine.keys().state (60).held);
+        EXPECT_FALSE (engine.sequencer().isRunning());
+        for (const auto* voice : soundingVoices())
+            EXPECT_TRUE (voice->released) << "note " << voice->note;
     }
 }

@@ -1,3 +1,4 @@
+#include "support/EngineRunner.h"
 #include "support/KeyRelease.h"
 #include "support/MidiHost.h"
 #include "support/MidiStorm.h"
@@ -13,7 +14,9 @@
 // pattern is checked against an independent model (support/ReferenceSequencer.h),
 // every way a note can end against the sample where it must end, and random
 // streams of everything a host does against the one rule that matters to the
-// instrument behind it: no note is left hanging.
+// instrument behind it: no note is left hanging. What the engine decides is
+// driven on the engine; what a host does (its parameters, states, presets,
+// bypass, release and prepare) goes through the processor.
 
 namespace
 {
@@ -28,30 +31,32 @@ const auto caseName = [] (const auto& testInfo)
 };
 
 using Variant = QuillmereAudioProcessor::Variant;
+using Output = SynthEngine::Output;
 using reference::SentEvent;
-using TimedMessages = std::vector<std::pair<juce::int64, juce::MidiMessage>>;
+using TimedMessages = EngineRunner::TimedMessages;
 
 juce::MidiMessage on (int channel, int note, int velocity) { return juce::MidiMessage::noteOn (channel, note, static_cast<juce::uint8> (velocity)); }
 juce::MidiMessage off (int channel, int note) { return juce::MidiMessage::noteOff (channel, note); }
 juce::MidiMessage pedal (int channel, bool down) { return juce::MidiMessage::controllerEvent (channel, 64, down ? 127 : 0); }
 juce::MidiMessage wheel (int channel, int value) { return juce::MidiMessage::pitchWheel (channel, value); }
 
-reference::Settings settingsOf (const QuillmereAudioProcessor& processor)
+reference::Settings settingsOf (const SynthEngine& engine)
 {
+    const auto& parameters = engine.parameters();
     reference::Settings settings;
-    settings.sampleRate = processor.sampleRate;
-    settings.stepQuarterNotes = QuillmereAudioProcessor::getDivisionLengthInQuarterNotes (processor.runtime.rate);
-    settings.gate = processor.runtime.gate;
-    settings.cycleLength = processor.getCycleLength();
-    settings.resetOnNote = processor.runtime.resetOnNote;
+    settings.sampleRate = engine.getSampleRate();
+    settings.stepQuarterNotes = StepSequencer::divisionLengthInQuarterNotes (parameters.rate);
+    settings.gate = parameters.gate;
+    settings.cycleLength = MathEngine (parameters).getCycleLength();
+    settings.resetOnNote = parameters.resetOnNote;
     return settings;
 }
 
-reference::PatternLookup patternOf (const QuillmereAudioProcessor& processor)
+reference::PatternLookup patternOf (const SynthEngine& engine)
 {
-    return [&processor] (int counter, int root)
+    return [&engine] (int counter, int root)
     {
-        const auto step = processor.evaluatePatternStep (counter, root);
+        const auto step = MathEngine (engine.parameters()).evaluatePatternStep (counter, root);
         return reference::Step { step.gate, step.note, step.velocity };
     };
 }
@@ -73,7 +78,7 @@ std::vector<reference::Sequencer::Input> blockInput (const TimedMessages& input,
 struct PatternCase
 {
     std::string name;
-    std::vector<std::pair<const char*, float>> settings;
+    std::function<void (RuntimeParameters&)> settings;
     int blockSize;
     juce::int64 length;
     TimedMessages input;
@@ -98,19 +103,21 @@ std::set<int> channelsOf (const std::vector<SentEvent>& events)
     return channels;
 }
 
+const auto defaults = [] (RuntimeParameters&) {};
+
 const PatternCase patternCases[] = {
-    { "one key, the default pattern", {}, 512, 120000,
+    { "one key, the default pattern", defaults, 512, 120000,
       { { 37, on (1, 60, 100) }, { 100000, off (1, 60) } },
       [] (int) { return 120.0; }, [] (int) { return false; },
       [] (const auto& e) { EXPECT_GE (countNoteOns (e), 16); } },
 
-    { "ping-pong over five steps at 1/32 in odd blocks", { { "traversal", 2.0f }, { "steps", 5.0f }, { "rate", 5.0f } }, 333, 60000,
+    { "ping-pong over five steps at 1/32 in odd blocks", [] (RuntimeParameters& p) { p.traversal = 2; p.steps = 5; p.rate = 5; }, 333, 60000,
       { { 1000, on (10, 48, 64) }, { 55555, off (10, 48) } },
       [] (int) { return 120.0; }, [] (int) { return false; },
       [] (const auto& e) { EXPECT_GE (countNoteOns (e), 16); EXPECT_EQ (channelsOf (e), std::set<int> { 10 }); } },
 
     { "rests and velocities from the values, soft and hard keys",
-      { { "mathFamily", 3.0f }, { "gateMode", 1.0f }, { "velocityMode", 1.0f }, { "velocityDepth", 1.0f }, { "steps", 12.0f } }, 256, 200000,
+      [] (RuntimeParameters& p) { p.mathFamily = 3; p.gateMode = 1; p.velocityMode = 1; p.velocityDepth = 1.0f; p.steps = 12; }, 256, 200000,
       { { 0, on (3, 50, 3) }, { 90000, off (3, 50) }, { 100000, on (16, 62, 127) }, { 190000, off (16, 62) } },
       [] (int) { return 120.0; }, [] (int) { return false; },
       [] (const auto& e)
@@ -120,17 +127,17 @@ const PatternCase patternCases[] = {
           EXPECT_TRUE (std::any_of (e.begin(), e.end(), [] (const auto& x) { return x.isNoteOn() && x.bytes[2] == 1; })) << "no clamped velocity";
       } },
 
-    { "a second key restarts the pattern with Reset On Note", { { "resetOnNote", 1.0f }, { "rate", 3.0f } }, 512, 90000,
+    { "a second key restarts the pattern with Reset On Note", [] (RuntimeParameters& p) { p.resetOnNote = true; p.rate = 3; }, 512, 90000,
       { { 100, on (1, 60, 100) }, { 17000, on (2, 67, 90) }, { 50000, off (2, 67) }, { 80000, off (1, 60) } },
       [] (int) { return 120.0; }, [] (int) { return false; },
       [] (const auto& e) { EXPECT_EQ (channelsOf (e), (std::set<int> { 1, 2 })); } },
 
-    { "a second key transposes from the next step without Reset On Note", { { "resetOnNote", 0.0f } }, 200, 90000,
+    { "a second key transposes from the next step without Reset On Note", [] (RuntimeParameters& p) { p.resetOnNote = false; }, 200, 90000,
       { { 100, on (1, 60, 100) }, { 17000, on (2, 67, 90) }, { 50000, off (2, 67) }, { 80000, off (1, 60) } },
       [] (int) { return 120.0; }, [] (int) { return false; },
       [] (const auto& e) { EXPECT_EQ (channelsOf (e), (std::set<int> { 1, 2 })); } },
 
-    { "the pedal holds released keys and is not passed on", { { "gate", 0.5f } }, 512, 100000,
+    { "the pedal holds released keys and is not passed on", [] (RuntimeParameters& p) { p.gate = 0.5f; }, 512, 100000,
       { { 10, on (1, 55, 80) }, { 5000, pedal (1, true) }, { 8000, off (1, 55) }, { 20000, on (4, 59, 70) },
         { 26000, off (4, 59) }, { 40000, pedal (1, false) }, { 60000, on (1, 57, 100) }, { 70003, off (1, 57) } },
       [] (int) { return 120.0; }, [] (int) { return false; },
@@ -140,17 +147,17 @@ const PatternCase patternCases[] = {
           EXPECT_EQ (channelsOf (e), (std::set<int> { 1, 4 }));
       } },
 
-    { "the pitch wheel passes through", {}, 480, 40000,
+    { "the pitch wheel passes through", defaults, 480, 40000,
       { { 0, on (1, 60, 100) }, { 1234, wheel (1, 12000) }, { 7001, wheel (5, 100) }, { 20000, wheel (1, 8192) }, { 30000, off (1, 60) } },
       [] (int) { return 120.0; }, [] (int) { return false; },
       [] (const auto& e) { EXPECT_EQ (std::count_if (e.begin(), e.end(), [] (const auto& x) { return x.status() == 0xe0; }), 3); } },
 
-    { "the tempo changes with every block at a triplet rate", { { "rate", 10.0f }, { "gate", 0.98f } }, 700, 150000,
+    { "the tempo changes with every block at a triplet rate", [] (RuntimeParameters& p) { p.rate = 10; p.gate = 0.98f; }, 700, 150000,
       { { 50, on (7, 64, 110) }, { 140000, off (7, 64) } },
       [] (int block) { return 60.0 + (block * 37) % 300; }, [] (int) { return false; },
       [] (const auto& e) { EXPECT_GE (countNoteOns (e), 20); } },
 
-    { "the host starts and stops its transport under a held key", {}, 512, 120000,
+    { "the host starts and stops its transport under a held key", defaults, 512, 120000,
       { { 0, on (1, 60, 100) }, { 110000, off (1, 60) } },
       [] (int) { return 120.0; }, [] (int block) { return (block >= 20 && block < 80) || block >= 150; },
       [] (const auto& e) { EXPECT_GE (countNoteOns (e), 16); } },
@@ -164,23 +171,22 @@ TEST_P (MidiOutputPattern, SendsWhatTheReferenceModelPlays)
     const auto& scenario = GetParam();
 
     // The MIDI plug-in, and the instrument whose collection render --midi-out writes.
-    for (const auto variant : { Variant::midiOutput, Variant::instrument })
+    for (const auto output : { Output::midi, Output::sound })
     {
-        SCOPED_TRACE (variant == Variant::midiOutput ? "MIDI plug-in" : "instrument");
-        MidiHost host (variant);
-        for (const auto& [id, value] : scenario.settings)
-            host.set (id, value);
-        host.prepare (scenario.blockSize);
+        SCOPED_TRACE (output == Output::midi ? "MIDI plug-in" : "instrument");
+        EngineRunner host (output);
+        scenario.settings (host.parameters());
+        host.prepare (48000.0, scenario.blockSize);
 
-        reference::Sequencer model (settingsOf (host.processor), patternOf (host.processor));
+        reference::Sequencer model (settingsOf (host.engine), patternOf (host.engine));
         std::vector<SentEvent> expected;
 
-        for (int block = 0; host.samplesRun < scenario.length; ++block)
+        for (int block = 0; host.samplesRendered < scenario.length; ++block)
         {
-            const auto start = host.samplesRun;
+            const auto start = host.samplesRendered;
             const int length = static_cast<int> (std::min<juce::int64> (scenario.blockSize, scenario.length - start));
-            host.playHead.bpm = scenario.bpm (block);
-            host.playHead.playing = scenario.playing (block);
+            host.transport.bpm = scenario.bpm (block);
+            host.transport.playing = scenario.playing (block);
 
             juce::MidiBuffer midi;
             for (const auto& [sample, message] : scenario.input)
@@ -188,7 +194,7 @@ TEST_P (MidiOutputPattern, SendsWhatTheReferenceModelPlays)
                     midi.addEvent (message, static_cast<int> (sample - start));
 
             host.run (length, midi);
-            model.processBlock (length, blockInput (scenario.input, start, length), *host.playHead.bpm, host.playHead.playing, expected);
+            model.processBlock (length, blockInput (scenario.input, start, length), *host.transport.bpm, host.transport.playing, expected);
         }
 
         EXPECT_EQ (host.sent, expected);
@@ -203,31 +209,38 @@ INSTANTIATE_TEST_SUITE_P (Cases, MidiOutputPattern, ::testing::ValuesIn (pattern
 //==============================================================================
 namespace
 {
-// A key held from the first sample with long notes; `interrupt` happens while
-// the first step's note sounds, at `where` (blocks of 512 samples), and the
-// note must end exactly at `endsAt`.
+// A key held from the first sample with long notes while the transport plays;
+// `interrupt` happens while the first step's note sounds, in the fourth block
+// of 512 samples, and the note must end exactly at `endsAt`. The engine's own
+// ways of ending a note run on the engine, the host's on the processor.
+template <typename Host>
 struct ReleaseCase
 {
     std::string name;
     juce::int64 endsAt;
-    std::function<void (MidiHost&)> interrupt;  // runs the block(s) in which it happens
-    bool keyStillDrivesThePattern;              // whether steps follow afterwards
+    std::function<void (Host&)> interrupt;  // runs the block(s) in which it happens
+    bool keyStillDrivesThePattern;          // whether steps follow afterwards
 };
 
 constexpr int releaseBlock = 512;
 constexpr juce::int64 interruptBlockStart = 3 * releaseBlock;  // 1536, inside the first step (0 ... 5999)
 
-const ReleaseCase releaseCases[] = {
+const ReleaseCase<EngineRunner> engineReleaseCases[] = {
     { "the key is released", interruptBlockStart + 100,
-      [] (MidiHost& h) { juce::MidiBuffer m; m.addEvent (off (1, 60), 100); h.run (releaseBlock, m); }, false },
+      [] (EngineRunner& h) { juce::MidiBuffer m; m.addEvent (off (1, 60), 100); h.run (releaseBlock, m); }, false },
     { "the key's note-off lies beyond the block", interruptBlockStart + releaseBlock - 1,
-      [] (MidiHost& h) { juce::MidiBuffer m; m.addEvent (off (1, 60), releaseBlock + 3); h.run (releaseBlock, m); }, false },
+      [] (EngineRunner& h) { juce::MidiBuffer m; m.addEvent (off (1, 60), releaseBlock + 3); h.run (releaseBlock, m); }, false },
     { "all notes off", interruptBlockStart + 77,
-      [] (MidiHost& h) { juce::MidiBuffer m; m.addEvent (juce::MidiMessage::allNotesOff (9), 77); h.run (releaseBlock, m); }, false },
+      [] (EngineRunner& h) { juce::MidiBuffer m; m.addEvent (juce::MidiMessage::allNotesOff (9), 77); h.run (releaseBlock, m); }, false },
     { "all sound off", interruptBlockStart + 78,
-      [] (MidiHost& h) { juce::MidiBuffer m; m.addEvent (juce::MidiMessage::allSoundOff (1), 78); h.run (releaseBlock, m); }, false },
+      [] (EngineRunner& h) { juce::MidiBuffer m; m.addEvent (juce::MidiMessage::allSoundOff (1), 78); h.run (releaseBlock, m); }, false },
     { "RESET or PANIC", interruptBlockStart,
-      [] (MidiHost& h) { h.processor.resetRequested = true; h.run (releaseBlock); }, false },
+      [] (EngineRunner& h) { h.engine.requestReset(); h.run (releaseBlock); }, false },
+    { "the host's transport stops", interruptBlockStart,
+      [] (EngineRunner& h) { h.transport.playing = false; h.run (releaseBlock); }, true },
+};
+
+const ReleaseCase<MidiHost> hostReleaseCases[] = {
     { "a state is restored", interruptBlockStart,
       [] (MidiHost& h)
       {
@@ -240,23 +253,14 @@ const ReleaseCase releaseCases[] = {
       [] (MidiHost& h) { h.processor.setCurrentProgram (1); h.run (releaseBlock); }, false },
     { "the host releases and prepares again", interruptBlockStart,
       [] (MidiHost& h) { h.processor.releaseResources(); h.prepare (releaseBlock); h.run (releaseBlock); }, false },
-    { "the host's transport stops", interruptBlockStart,
-      [] (MidiHost& h) { h.playHead.playing = false; h.run (releaseBlock); }, true },
     { "the plug-in is bypassed", interruptBlockStart,
       [] (MidiHost& h) { h.run (releaseBlock, {}, true); h.run (releaseBlock, {}, true); }, false },
 };
 
-class MidiOutputRelease : public ::testing::TestWithParam<ReleaseCase> {};
-} // namespace
-
-TEST_P (MidiOutputRelease, EndsTheSoundingNoteAtItsSample)
+// On a MIDI plug-in prepared with the gate at 0.98 and its transport playing.
+template <typename Host>
+void expectTheNoteEndsAtItsSample (Host& host, const ReleaseCase<Host>& scenario)
 {
-    const auto& scenario = GetParam();
-    MidiHost host;
-    host.set ("gate", 0.98f);
-    host.playHead.playing = true;
-    host.prepare (releaseBlock);
-
     juce::MidiBuffer keyDown;
     keyDown.addEvent (on (1, 60, 100), 0);
     host.run (releaseBlock, keyDown);
@@ -282,14 +286,41 @@ TEST_P (MidiOutputRelease, EndsTheSoundingNoteAtItsSample)
     EXPECT_TRUE (host.soundingNotes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, MidiOutputRelease, ::testing::ValuesIn (releaseCases),
+class MidiOutputRelease : public ::testing::TestWithParam<ReleaseCase<EngineRunner>> {};
+class MidiOutputHostRelease : public ::testing::TestWithParam<ReleaseCase<MidiHost>> {};
+} // namespace
+
+TEST_P (MidiOutputRelease, EndsTheSoundingNoteAtItsSample)
+{
+    EngineRunner host (Output::midi);
+    host.parameters().gate = 0.98f;
+    host.transport.playing = true;
+    host.prepare (48000.0, releaseBlock);
+
+    expectTheNoteEndsAtItsSample (host, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, MidiOutputRelease, ::testing::ValuesIn (engineReleaseCases),
+                          caseName);
+
+TEST_P (MidiOutputHostRelease, EndsTheSoundingNoteAtItsSample)
+{
+    MidiHost host;
+    host.set ("gate", 0.98f);
+    host.playHead.playing = true;
+    host.prepare (releaseBlock);
+
+    expectTheNoteEndsAtItsSample (host, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, MidiOutputHostRelease, ::testing::ValuesIn (hostReleaseCases),
                           caseName);
 
 //==============================================================================
 TEST (MidiOutput, WithoutTheMathEngineKeysPedalAndWheelPassThroughAsTheyCome)
 {
-    MidiHost host;
-    host.set ("mathEnabled", 0.0f);
+    EngineRunner host (Output::midi);
+    host.parameters().mathEnabled = false;
     host.prepare();
 
     const TimedMessages input {
@@ -324,7 +355,7 @@ TEST (MidiOutput, WithoutTheMathEngineKeysPedalAndWheelPassThroughAsTheyCome)
 
 TEST (MidiOutput, SwitchingTheMathEngineHandsHeldKeysOverWithoutHangingNotes)
 {
-    MidiHost host;
+    EngineRunner host (Output::midi);
     host.prepare();
     const auto sentSince = [&host] (size_t first) { return std::vector<SentEvent> (host.sent.begin() + static_cast<std::ptrdiff_t> (first), host.sent.end()); };
 
@@ -336,7 +367,7 @@ TEST (MidiOutput, SwitchingTheMathEngineHandsHeldKeysOverWithoutHangingNotes)
     // Off: the pattern's note ends; the pedal, the held key and the key only
     // the pedal holds go to the receiving instrument as if played there.
     auto first = host.sent.size();
-    host.set ("mathEnabled", 0.0f);
+    host.parameters().mathEnabled = false;
     host.runUntil (3584, 512);
     const std::vector<SentEvent> handedOver {
         reference::noteOff (3072, patternNote.channel(), patternNote.bytes[1]),
@@ -350,7 +381,7 @@ TEST (MidiOutput, SwitchingTheMathEngineHandsHeldKeysOverWithoutHangingNotes)
     // On again: the passed-through key and the pedal are released, and the
     // pattern takes over at once, keyed to the newest key (held by the pedal).
     first = host.sent.size();
-    host.set ("mathEnabled", 1.0f);
+    host.parameters().mathEnabled = true;
     host.runUntil (4096, 512);
     const auto takenBack = sentSince (first);
     ASSERT_GE (takenBack.size(), 3u);
@@ -410,13 +441,12 @@ TEST (MidiOutput, TheStepVelocityScalesTheKeysVelocityAndStaysAudible)
     // And the plug-in sends it: velocity factor 1 ("Fixed"), keys soft and loud.
     for (const int key : { 1, 64, 127 })
     {
-        MidiHost host;
-        host.set ("velocityMode", 0.0f);
+        EngineRunner host (Output::midi);
+        host.parameters().velocityMode = 0;
         host.prepare();
         host.runUntil (512, 512, { { 0, on (1, 60, key) } });
         ASSERT_FALSE (host.sent.empty());
-        EXPECT_EQ (host.sent.front().bytes[2],
-                   reference::stepVelocity (host.processor.evaluatePatternStep (0, 60).velocity, key));
+        EXPECT_EQ (host.sent.front().bytes[2], reference::stepVelocity (host.patternStep (0, 60).velocity, key));
     }
 }
 
@@ -472,7 +502,7 @@ std::vector<int> playRandomSession (MidiHost& host, std::uint32_t seed, int bloc
             host.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
         }
         else if (action < 18)
-            host.processor.resetRequested = true;
+            host.processor.getEngine().requestReset();
         else if (action < 19)
         {
             host.processor.releaseResources();
@@ -541,7 +571,7 @@ TEST (MidiOutput, RandomStreamsLeaveNoNoteHanging)
 
         // The session ended by letting every key go; once the host stops and
         // releases the plug-in as well, nothing sounds either.
-        EXPECT_EQ (host.processor.noteOutput.getNumSoundingNotes(), 0);
+        EXPECT_EQ (host.processor.getEngine().noteOutput().getNumSoundingNotes(), 0);
         host.playHead.playing = false;
         host.run (64);
         host.processor.releaseResources();

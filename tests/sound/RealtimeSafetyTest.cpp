@@ -49,7 +49,7 @@ TEST_F (RealtimeSafety, ProcessBlockNeverAllocates)
             if (round % 5 == 4)
                 randomiseParameters();
             if (round % 7 == 6)
-                processor.resetRequested = true;
+                processor.getEngine().requestReset();
 
             allocation_counter::count = 0;
             {
@@ -91,7 +91,7 @@ TEST_F (RealtimeSafety, TheMidiPluginsBlocksNeverAllocate)
             for (auto* parameter : midiPlugin.getParameters())
                 parameter->setValueNotifyingHost (unit (random));
         if (round % 7 == 6)
-            midiPlugin.resetRequested = true;
+            midiPlugin.getEngine().requestReset();
         if (round % 3 == 0)
             playHead.playing = ! playHead.playing;
 

@@ -1,10 +1,18 @@
-#include "support/BlockRunner.h"
+#include "support/EngineRunner.h"
 
-// The step clock and the note events, driven through processBlock with MIDI
-// at sample positions, as a host drives it.
-struct Sequencer : BlockRunner
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <optional>
+
+// The step clock and the note events, driven block by block with MIDI at
+// sample positions, as the host drives the engine.
+struct Sequencer : ::testing::Test, EngineRunner
 {
     void SetUp() override { prepare (48000.0, 512); }
+
+    int liveStep() const { return engine.patternSnapshot().liveStep; }
 
     // The step playing is `step` of the pattern keyed to `root`: its note is
     // the one published and the one the sequencer's voice sounds, and under
@@ -12,13 +20,14 @@ struct Sequencer : BlockRunner
     // default).
     void expectSoundingStep (int step, int root)
     {
-        const auto expected = processor.evaluatePatternStep (step, root);
+        const auto expected = patternStep (step, root);
         ASSERT_TRUE (expected.gate);
         const int otherRoot = root == 60 ? 67 : 60;
-        ASSERT_NE (processor.evaluatePatternStep (step, otherRoot).note, expected.note) << "the roots give the same note";
+        ASSERT_NE (patternStep (step, otherRoot).note, expected.note) << "the roots give the same note";
 
-        EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), step);
-        EXPECT_EQ (processor.liveNote.load (std::memory_order_relaxed), expected.note);
+        const auto snapshot = engine.patternSnapshot();
+        EXPECT_EQ (snapshot.liveStep, step);
+        EXPECT_EQ (snapshot.liveNote, expected.note);
         ASSERT_NE (sequencerVoice(), nullptr);
         EXPECT_EQ (sequencerVoice()->note, expected.note) << "step " << step << " keyed to " << root;
     }
@@ -26,17 +35,17 @@ struct Sequencer : BlockRunner
 
 TEST_F (Sequencer, StepsLastAStepLengthAndNotesTheGateLength)
 {
-    // 120 bpm (no play head), 48 kHz, "1/16": 6000 samples a step; gate 0.72: 4320.
+    // 120 bpm (no tempo from the host), 48 kHz, "1/16": 6000 samples a step; gate 0.72: 4320.
     run (100);
     run (1, { { 0, on (60) } });
-    EXPECT_EQ (processor.stepsPlayed, 1u) << "the first step plays at the key's own sample";
-    EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), 0);
+    EXPECT_EQ (engine.sequencer().getStepsPlayed(), 1u) << "the first step plays at the key's own sample";
+    EXPECT_EQ (liveStep(), 0);
     ASSERT_NE (sequencerVoice(), nullptr);
     const auto* voice = sequencerVoice();
 
     // 0.72 × 6000 = 4320 samples; the stored single-precision 0.72 is a hair
     // above it, so the release begins on the 4321st sample of the step.
-    const auto gateSamples = static_cast<int> (std::ceil (static_cast<double> (processor.runtime.gate) * 6000.0));
+    const auto gateSamples = static_cast<int> (std::ceil (static_cast<double> (parameters().gate) * 6000.0));
     ASSERT_EQ (gateSamples, 4321);
     runFor (gateSamples - 1, 1000);
     EXPECT_FALSE (voice->released);
@@ -44,10 +53,10 @@ TEST_F (Sequencer, StepsLastAStepLengthAndNotesTheGateLength)
     EXPECT_TRUE (voice->released);
 
     runFor (6000 - gateSamples - 1, 1000);
-    EXPECT_EQ (processor.stepsPlayed, 1u);
+    EXPECT_EQ (engine.sequencer().getStepsPlayed(), 1u);
     run (1);
-    EXPECT_EQ (processor.stepsPlayed, 2u);
-    EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), 1);
+    EXPECT_EQ (engine.sequencer().getStepsPlayed(), 2u);
+    EXPECT_EQ (liveStep(), 1);
 }
 
 TEST_F (Sequencer, FirstStepStartsAtTheKeysSamplePosition)
@@ -56,7 +65,7 @@ TEST_F (Sequencer, FirstStepStartsAtTheKeysSamplePosition)
 
     ASSERT_NE (sequencerVoice(), nullptr);
     EXPECT_NEAR (sequencerVoice()->secondsSinceStart, (64 - 37) / 48000.0, 1.0e-9);
-    EXPECT_EQ (processor.rootNote, 64);
+    EXPECT_EQ (engine.sequencer().getRoot(), 64);
 }
 
 TEST_F (Sequencer, ReleasingTheKeyStopsThePatternAndItsNoteAtOnce)
@@ -67,11 +76,12 @@ TEST_F (Sequencer, ReleasingTheKeyStopsThePatternAndItsNoteAtOnce)
 
     run (512, { { 10, off (60) } });
 
-    EXPECT_FALSE (processor.sequencerRunning);
+    EXPECT_FALSE (engine.sequencer().isRunning());
     EXPECT_TRUE (voice->released);
-    EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), -1);
-    EXPECT_EQ (processor.liveNote.load (std::memory_order_relaxed), -1);
-    EXPECT_EQ (processor.playheadCurveIndex.load (std::memory_order_relaxed), -1);
+    const auto snapshot = engine.patternSnapshot();
+    EXPECT_EQ (snapshot.liveStep, -1);
+    EXPECT_EQ (snapshot.liveNote, -1);
+    EXPECT_EQ (snapshot.playheadCurveIndex, -1);
 }
 
 TEST_F (Sequencer, ASecondKeyTransposesFromTheNextStepOrRestarts)
@@ -81,25 +91,25 @@ TEST_F (Sequencer, ASecondKeyTransposesFromTheNextStepOrRestarts)
     for (const auto& c : { Case { false, 2 }, Case { true, 0 } })
     {
         prepare();
-        setValue ("resetOnNote", c.resetOnNote ? 1.0f : 0.0f);
+        parameters().resetOnNote = c.resetOnNote;
         run (1, { { 0, on (60) } });
         runFor (9000);  // halfway through step 1
-        ASSERT_EQ (processor.liveStep.load (std::memory_order_relaxed), 1);
+        ASSERT_EQ (liveStep(), 1);
 
         run (1, { { 0, on (67) } });
         if (c.resetOnNote)
         {
-            EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), 0) << "restarted at the second key's sample";
-            EXPECT_EQ (processor.rootNote, 67);
+            EXPECT_EQ (liveStep(), 0) << "restarted at the second key's sample";
+            EXPECT_EQ (engine.sequencer().getRoot(), 67);
             expectSoundingStep (0, 67);
         }
         else
         {
-            EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), 1) << "the counter keeps running";
+            EXPECT_EQ (liveStep(), 1) << "the counter keeps running";
             expectSoundingStep (1, 60);
             runFor (3000);
-            EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), c.expectedStepAfterSecondKey);
-            EXPECT_EQ (processor.rootNote, 67) << "the newest key is the root from the next step";
+            EXPECT_EQ (liveStep(), c.expectedStepAfterSecondKey);
+            EXPECT_EQ (engine.sequencer().getRoot(), 67) << "the newest key is the root from the next step";
             expectSoundingStep (c.expectedStepAfterSecondKey, 67);
         }
     }
@@ -110,14 +120,14 @@ TEST_F (Sequencer, ReleasingTheNewestKeyMakesTheOlderOneTheRootAgain)
     run (1, { { 0, on (60) } });
     run (1, { { 0, on (72) } });
     runFor (6000);
-    EXPECT_EQ (processor.rootNote, 72);
+    EXPECT_EQ (engine.sequencer().getRoot(), 72);
 
     expectSoundingStep (1, 72);
 
     run (1, { { 0, off (72) } });
-    EXPECT_TRUE (processor.sequencerRunning);
+    EXPECT_TRUE (engine.sequencer().isRunning());
     runFor (6000);
-    EXPECT_EQ (processor.rootNote, 60);
+    EXPECT_EQ (engine.sequencer().getRoot(), 60);
     expectSoundingStep (2, 60);
 }
 
@@ -127,12 +137,12 @@ TEST_F (Sequencer, TheSustainPedalKeepsThePatternUntilItIsLifted)
     run (1, { { 0, pedal (true) } });
     run (1, { { 0, off (60) } });
     runFor (13000);
-    EXPECT_TRUE (processor.sequencerRunning);
-    EXPECT_TRUE (processor.noteStates[60].sustainedByPedal);
+    EXPECT_TRUE (engine.sequencer().isRunning());
+    EXPECT_TRUE (engine.keys().state (60).sustainedByPedal);
 
     run (1, { { 0, pedal (false) } });
-    EXPECT_FALSE (processor.sequencerRunning);
-    EXPECT_FALSE (processor.noteStates[60].held);
+    EXPECT_FALSE (engine.sequencer().isRunning());
+    EXPECT_FALSE (engine.keys().state (60).held);
 }
 
 TEST_F (Sequencer, StackedNoteOnsNeedAsManyNoteOffs)
@@ -140,12 +150,12 @@ TEST_F (Sequencer, StackedNoteOnsNeedAsManyNoteOffs)
     run (1, { { 0, on (60) } });
     run (1, { { 0, on (60) } });
     run (1, { { 0, off (60) } });
-    EXPECT_TRUE (processor.noteStates[60].held);
-    EXPECT_TRUE (processor.sequencerRunning);
+    EXPECT_TRUE (engine.keys().state (60).held);
+    EXPECT_TRUE (engine.sequencer().isRunning());
 
     run (1, { { 0, off (60) } });
-    EXPECT_FALSE (processor.noteStates[60].held);
-    EXPECT_FALSE (processor.sequencerRunning);
+    EXPECT_FALSE (engine.keys().state (60).held);
+    EXPECT_FALSE (engine.sequencer().isRunning());
 }
 
 TEST_F (Sequencer, FollowsTheHostTempoWithinItsLimits)
@@ -155,55 +165,46 @@ TEST_F (Sequencer, FollowsTheHostTempoWithinItsLimits)
         { std::nullopt, 6000 }, { 120.0, 6000 }, { 90.0, 8000 }, { 10.0, 36000 }, { 1000.0, 1800 },
     };
 
-    TestPlayHead playHead;
-    processor.setPlayHead (&playHead);
-
     for (const auto& [bpm, samplesPerStep] : tempos)
     {
         prepare();
-        playHead.bpm = bpm;
+        transport.bpm = bpm;
         run (1, { { 0, on (60) } });
         runFor (samplesPerStep - 2, 4096);
         run (1);
-        EXPECT_EQ (processor.stepsPlayed, 1u) << samplesPerStep;
+        EXPECT_EQ (engine.sequencer().getStepsPlayed(), 1u) << samplesPerStep;
         run (1);
-        EXPECT_EQ (processor.stepsPlayed, 2u) << samplesPerStep;
+        EXPECT_EQ (engine.sequencer().getStepsPlayed(), 2u) << samplesPerStep;
     }
-
-    processor.setPlayHead (nullptr);
 }
 
 TEST_F (Sequencer, HostPlaybackStartRestartsThePattern)
 {
-    TestPlayHead playHead;
-    processor.setPlayHead (&playHead);
-
     run (1, { { 0, on (60) } });
     runFor (13000);
-    ASSERT_EQ (processor.liveStep.load (std::memory_order_relaxed), 2);
+    ASSERT_EQ (liveStep(), 2);
 
-    playHead.playing = true;
+    transport.playing = true;
     run (1);
-    EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), 0) << "host start restarts at step 0";
+    EXPECT_EQ (liveStep(), 0) << "host start restarts at step 0";
 
     runFor (7000);
-    playHead.playing = false;
+    transport.playing = false;
     run (1);
-    EXPECT_EQ (processor.liveStep.load (std::memory_order_relaxed), 1) << "host stop changes nothing";
-
-    processor.setPlayHead (nullptr);
+    EXPECT_EQ (liveStep(), 1) << "host stop changes nothing";
 }
 
 TEST_F (Sequencer, PingPongRunsTwoNMinusTwoPositions)
 {
-    setValue ("traversal", 2.0f);  // "Ping Pong", 16 steps
+    parameters().traversal = 2;  // "Ping Pong", 16 steps
     run (1, { { 0, on (60) } });
 
     std::vector<int> counters, playheads;
     for (int step = 0; step < 31; ++step)
     {
-        counters.push_back (processor.liveStep.load (std::memory_order_relaxed));
-        playheads.push_back (processor.playheadCurveIndex.load (std::memory_order_relaxed));
+        const auto snapshot = engine.patternSnapshot();
+        counters.push_back (snapshot.liveStep);
+        playheads.push_back (snapshot.playheadCurveIndex);
         runFor (6000);
     }
 
@@ -217,7 +218,7 @@ TEST_F (Sequencer, PingPongRunsTwoNMinusTwoPositions)
 
 TEST_F (Sequencer, AllNotesOffSilencesVoicesButNotTheEchoes)
 {
-    setValue ("delayEnabled", 1.0f);  // "1/8" at 120 bpm: echoes after 12000 samples
+    parameters().delayEnabled = true;  // "1/8" at 120 bpm: echoes after 12000 samples
 
     for (const int controller : { 120, 123 })
     {
@@ -226,8 +227,8 @@ TEST_F (Sequencer, AllNotesOffSilencesVoicesButNotTheEchoes)
 
         run (1, { { 0, juce::MidiMessage::controllerEvent (1, controller, 0) } });
         EXPECT_EQ (activeVoices(), 0) << controller;
-        EXPECT_FALSE (processor.sequencerRunning);
-        EXPECT_FALSE (processor.delayBufferClear) << "the delay keeps its tail";
+        EXPECT_FALSE (engine.sequencer().isRunning());
+        EXPECT_FALSE (engine.delay().isKnownClear()) << "the delay keeps its tail";
 
         float echo = 0.0f;
         for (int block = 0; block < 24; ++block)
@@ -241,54 +242,48 @@ TEST_F (Sequencer, AllNotesOffSilencesVoicesButNotTheEchoes)
 
 TEST_F (Sequencer, WithoutTheMathEngineKeysPlayVoicesDirectly)
 {
-    setValue ("mathEnabled", 0.0f);
+    parameters().mathEnabled = false;
     run (1);
 
     run (1, { { 0, on (60) } });
     run (1, { { 0, on (60) } });
     EXPECT_EQ (activeVoices(), 2) << "a repeated note starts another voice";
-    EXPECT_FALSE (processor.sequencerRunning);
+    EXPECT_FALSE (engine.sequencer().isRunning());
 
     run (1, { { 0, off (60) } });
-    for (const auto& voice : processor.voices)
-        if (voice.active)
-        {
-            EXPECT_FALSE (voice.released) << "the first note-off releases nothing";
-        }
+    for (const auto* voice : soundingVoices())
+        EXPECT_FALSE (voice->released) << "the first note-off releases nothing";
 
     run (1, { { 0, off (60) } });
-    for (const auto& voice : processor.voices)
-        if (voice.active)
-        {
-            EXPECT_TRUE (voice.released) << "the second releases both";
-        }
+    for (const auto* voice : soundingVoices())
+        EXPECT_TRUE (voice->released) << "the second releases both";
 }
 
 TEST_F (Sequencer, SwitchingTheMathEngineHandsHeldKeysOver)
 {
     run (1, { { 0, on (60, 127) }, { 0, on (67, 64) } });
-    ASSERT_TRUE (processor.sequencerRunning);
+    ASSERT_TRUE (engine.sequencer().isRunning());
 
-    setValue ("mathEnabled", 0.0f);
+    parameters().mathEnabled = false;
     run (1);
-    EXPECT_FALSE (processor.sequencerRunning);
+    EXPECT_FALSE (engine.sequencer().isRunning());
 
     std::map<int, float> keyVoices;
-    for (const auto& voice : processor.voices)
-        if (voice.active && ! voice.fromSequencer)
-            keyVoices[voice.note] = voice.velocity;
+    for (const auto* voice : soundingVoices())
+        if (! voice->fromSequencer)
+            keyVoices[voice->note] = voice->velocity;
 
     ASSERT_EQ (keyVoices.size(), 2u);
     EXPECT_FLOAT_EQ (keyVoices[60], 1.0f);
     EXPECT_FLOAT_EQ (keyVoices[67], 64.0f / 127.0f);
 
-    setValue ("mathEnabled", 1.0f);
+    parameters().mathEnabled = true;
     run (1);
-    EXPECT_TRUE (processor.sequencerRunning);
-    for (const auto& voice : processor.voices)
-        if (voice.active && ! voice.fromSequencer)
+    EXPECT_TRUE (engine.sequencer().isRunning());
+    for (const auto* voice : soundingVoices())
+        if (! voice->fromSequencer)
         {
-            EXPECT_TRUE (voice.released) << "the keys' own voices fade out";
+            EXPECT_TRUE (voice->released) << "the keys' own voices fade out";
         }
 }
 
@@ -300,8 +295,9 @@ TEST_F (Sequencer, ThePitchWheelRetunesSoundingVoicesAtOnce)
     const double before = voice->increment1;
 
     run (1, { { 0, juce::MidiMessage::pitchWheel (1, 16383) } });
-    EXPECT_NEAR (processor.pitchBendSemitones, 2.0f * 8191.0f / 8192.0f, 1.0e-6f);
-    EXPECT_NEAR (voice->increment1 / before, std::pow (2.0, processor.pitchBendSemitones / 12.0), 1.0e-9);
+    const float bend = engine.voices().getPitchBend();
+    EXPECT_NEAR (bend, 2.0f * 8191.0f / 8192.0f, 1.0e-6f);
+    EXPECT_NEAR (voice->increment1 / before, std::pow (2.0, bend / 12.0), 1.0e-9);
 }
 
 TEST_F (Sequencer, PreparingAgainSilencesEverythingAndForgetsKeys)
@@ -311,21 +307,21 @@ TEST_F (Sequencer, PreparingAgainSilencesEverythingAndForgetsKeys)
 
     prepare (96000.0, 256);
     EXPECT_EQ (activeVoices(), 0);
-    EXPECT_FALSE (processor.noteStates[60].held);
-    EXPECT_FALSE (processor.sequencerRunning);
+    EXPECT_FALSE (engine.keys().state (60).held);
+    EXPECT_FALSE (engine.sequencer().isRunning());
 
     run (256, { { 0, on (62) } });
-    EXPECT_TRUE (processor.sequencerRunning) << "plays normally with the next note-on";
+    EXPECT_TRUE (engine.sequencer().isRunning()) << "plays normally with the next note-on";
     EXPECT_GT (activeVoices(), 0);
 }
 
 TEST_F (Sequencer, TheVelocityOfAStepScalesTheKeysVelocity)
 {
-    setValue ("velocityMode", 2.0f);   // "Height"
-    setValue ("velocityDepth", 1.0f);
+    parameters().velocityMode = 2;  // "Height"
+    parameters().velocityDepth = 1.0f;
     run (1, { { 0, on (60, 64) } });
 
-    const auto step = processor.evaluatePatternStep (0, 60);
+    const auto step = patternStep (0, 60);
     ASSERT_NE (sequencerVoice(), nullptr);
     EXPECT_FLOAT_EQ (sequencerVoice()->velocity, step.velocity * (64.0f / 127.0f));
     EXPECT_EQ (sequencerVoice()->note, step.note);

@@ -1,4 +1,6 @@
-#include "support/BlockRunner.h"
+#include "support/EngineRunner.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
@@ -10,17 +12,9 @@
 
 namespace
 {
-struct StepTiming : BlockRunner
+struct StepTiming : ::testing::Test, EngineRunner
 {
-    TestPlayHead playHead;
-
-    void SetUp() override
-    {
-        processor.setPlayHead (&playHead);
-        playHead.bpm = 120.0;
-    }
-
-    void TearDown() override { processor.setPlayHead (nullptr); }
+    void SetUp() override { transport.bpm = 120.0; }
 
     // Renders up to (not including) `sample`, counted from the block in which
     // the key went down at its first sample.
@@ -30,8 +24,8 @@ struct StepTiming : BlockRunner
     // at a time (at most up to `limit`).
     juce::int64 nextStepStart (juce::int64 limit)
     {
-        const auto before = processor.stepsPlayed;
-        while (processor.stepsPlayed == before && samplesRendered < limit)
+        const auto before = engine.sequencer().getStepsPlayed();
+        while (engine.sequencer().getStepsPlayed() == before && samplesRendered < limit)
             run (1);
         return samplesRendered - 1;
     }
@@ -40,7 +34,7 @@ struct StepTiming : BlockRunner
 int rateIndex (double quarterNotes)
 {
     for (int index = 0; index < 12; ++index)
-        if (QuillmereAudioProcessor::getDivisionLengthInQuarterNotes (index) == quarterNotes)
+        if (StepSequencer::divisionLengthInQuarterNotes (index) == quarterNotes)
             return index;
     ADD_FAILURE() << "no rate of " << quarterNotes << " quarter notes";
     return 0;
@@ -57,17 +51,17 @@ TEST_F (StepTiming, TempoAndRateChangedDuringAStepTakeEffectFromTheNextStep)
     };
 
     const Case cases[] = {
-        { "tempo 120 to 90 bpm", [] (StepTiming& t) { t.playHead.bpm = 90.0; }, 8000 },
-        { "tempo 120 to 400 bpm", [] (StepTiming& t) { t.playHead.bpm = 400.0; }, 1800 },
-        { "rate 1/16 to 1/32", [] (StepTiming& t) { t.setValue ("rate", static_cast<float> (rateIndex (0.125))); }, 3000 },
-        { "rate 1/16 to 1/4 dotted", [] (StepTiming& t) { t.setValue ("rate", static_cast<float> (rateIndex (1.5))); }, 36000 },
+        { "tempo 120 to 90 bpm", [] (StepTiming& t) { t.transport.bpm = 90.0; }, 8000 },
+        { "tempo 120 to 400 bpm", [] (StepTiming& t) { t.transport.bpm = 400.0; }, 1800 },
+        { "rate 1/16 to 1/32", [] (StepTiming& t) { t.parameters().rate = rateIndex (0.125); }, 3000 },
+        { "rate 1/16 to 1/4 dotted", [] (StepTiming& t) { t.parameters().rate = rateIndex (1.5); }, 36000 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        playHead.bpm = 120.0;
-        setValue ("rate", static_cast<float> (rateIndex (0.25)));
+        transport.bpm = 120.0;
+        parameters().rate = rateIndex (0.25);
         prepare();
 
         // 120 bpm, "1/16": 6000 samples a step. The change comes halfway through step 0.
@@ -84,12 +78,12 @@ TEST_F (StepTiming, TempoAndRateChangedDuringAStepTakeEffectFromTheNextStep)
 
 TEST_F (StepTiming, GateChangedDuringAStepShortensTheNextNoteNotTheSoundingOne)
 {
-    const auto gateSamples = [this] { return static_cast<juce::int64> (std::ceil (static_cast<double> (plainValue ("gate")) * 6000.0)); };
+    const auto gateSamples = [this] { return static_cast<juce::int64> (std::ceil (static_cast<double> (parameters().gate) * 6000.0)); };
 
     for (const float newGate : { 0.25f, 0.95f })
     {
         SCOPED_TRACE (newGate);
-        setValue ("gate", 0.72f);
+        parameters().gate = 0.72f;
         prepare();
         const auto oldGateSamples = gateSamples();
 
@@ -98,7 +92,7 @@ TEST_F (StepTiming, GateChangedDuringAStepShortensTheNextNoteNotTheSoundingOne)
         ASSERT_NE (first, nullptr);
 
         renderUntil (1000);
-        setValue ("gate", newGate);
+        parameters().gate = newGate;
         const auto newGateSamples = gateSamples();
         ASSERT_NE (newGateSamples, oldGateSamples);
 
@@ -110,7 +104,7 @@ TEST_F (StepTiming, GateChangedDuringAStepShortensTheNextNoteNotTheSoundingOne)
         renderUntil (6001);
         const auto* second = sequencerVoice();
         ASSERT_NE (second, nullptr);
-        ASSERT_EQ (processor.stepsPlayed, 2u);
+        ASSERT_EQ (engine.sequencer().getStepsPlayed(), 2u);
 
         renderUntil (6000 + newGateSamples);
         EXPECT_FALSE (second->released);
@@ -137,12 +131,12 @@ TEST_F (StepTiming, FractionalStepLengthsAddUpWithoutDrift)
     {
         SCOPED_TRACE (testing::Message() << c.samplesPerStep << " samples a step");
         ASSERT_EQ (c.sampleRate * 60.0 / c.bpm * c.quarterNotes, c.samplesPerStep);
-        playHead.bpm = c.bpm;
-        setValue ("rate", static_cast<float> (rateIndex (c.quarterNotes)));
+        transport.bpm = c.bpm;
+        parameters().rate = rateIndex (c.quarterNotes);
         // Only the clock is under test: short notes without a filter keep
         // millions of samples quick to render.
-        setValue ("filterEnabled", 0.0f);
-        setValue ("release", 0.02f);
+        parameters().filterEnabled = false;
+        parameters().release = 0.02f;
         prepare (c.sampleRate, 512);
 
         run (1, { { 0, on (60) } });
@@ -153,9 +147,9 @@ TEST_F (StepTiming, FractionalStepLengthsAddUpWithoutDrift)
         {
             const auto start = static_cast<juce::int64> (std::ceil (step * c.samplesPerStep));
             renderUntil (start);
-            ASSERT_EQ (processor.stepsPlayed, static_cast<std::uint64_t> (step)) << "step " << step << " began before sample " << start;
+            ASSERT_EQ (engine.sequencer().getStepsPlayed(), static_cast<std::uint64_t> (step)) << "step " << step << " began before sample " << start;
             run (1);
-            ASSERT_EQ (processor.stepsPlayed, static_cast<std::uint64_t> (step + 1)) << "step " << step << " did not begin at sample " << start;
+            ASSERT_EQ (engine.sequencer().getStepsPlayed(), static_cast<std::uint64_t> (step + 1)) << "step " << step << " did not begin at sample " << start;
         }
     }
 }

@@ -1,4 +1,6 @@
-#include "support/BlockRunner.h"
+#include "support/EngineRunner.h"
+
+#include <gtest/gtest.h>
 
 #include <set>
 #include <string>
@@ -30,10 +32,10 @@ struct PedalCase
     std::vector<Moment> script;
 };
 
-juce::MidiMessage on (int note) { return BlockRunner::on (note); }
-juce::MidiMessage off (int note) { return BlockRunner::off (note); }
+juce::MidiMessage on (int note) { return EngineRunner::on (note); }
+juce::MidiMessage off (int note) { return EngineRunner::off (note); }
 juce::MidiMessage silentOn (int note) { return juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (0)); }
-juce::MidiMessage pedal (bool down) { return BlockRunner::pedal (down); }
+juce::MidiMessage pedal (bool down) { return EngineRunner::pedal (down); }
 juce::MidiMessage allNotesOff() { return juce::MidiMessage::controllerEvent (1, 123, 0); }
 
 const std::vector<PedalCase>& pedalCases()
@@ -132,13 +134,13 @@ const std::vector<PedalCase>& pedalCases()
     return cases;
 }
 
-struct SustainPedal : BlockRunner
+struct SustainPedal : ::testing::Test, EngineRunner
 {
     Keys keysWhere (bool (*test) (const NoteState&)) const
     {
         Keys keys;
         for (int note = 0; note < KeyState::numNotes; ++note)
-            if (test (processor.noteStates[static_cast<size_t> (note)]))
+            if (test (engine.keys().state (note)))
                 keys.insert (note);
         return keys;
     }
@@ -146,9 +148,9 @@ struct SustainPedal : BlockRunner
     Keys soundingKeys() const
     {
         Keys keys;
-        for (const auto& voice : processor.voices)
-            if (voice.active && ! voice.fromSequencer && ! voice.released)
-                keys.insert (voice.note);
+        for (const auto* voice : soundingVoices())
+            if (! voice->fromSequencer && ! voice->released)
+                keys.insert (voice->note);
         return keys;
     }
 };
@@ -168,7 +170,7 @@ TEST_F (SustainPedal, EveryScriptLeavesTheKeysAndThePatternAsExpected)
     {
         SCOPED_TRACE (c.name);
         prepare();
-        setValue ("mathEnabled", c.mathEnabled ? 1.0f : 0.0f);
+        parameters().mathEnabled = c.mathEnabled;
         run (1);
 
         bool everRunsOrSounds = false;
@@ -185,7 +187,7 @@ TEST_F (SustainPedal, EveryScriptLeavesTheKeysAndThePatternAsExpected)
 
             EXPECT_EQ (describe (keysWhere ([] (const NoteState& n) { return n.held; })), describe (moment.held));
             EXPECT_EQ (describe (keysWhere ([] (const NoteState& n) { return n.sustainedByPedal; })), describe (moment.sustained));
-            EXPECT_EQ (processor.sequencerRunning, moment.patternRunning);
+            EXPECT_EQ (engine.sequencer().isRunning(), moment.patternRunning);
             EXPECT_EQ (describe (soundingKeys()), describe (moment.soundingKeys));
 
             everRunsOrSounds = everRunsOrSounds || moment.patternRunning || ! moment.soundingKeys.empty();
@@ -193,8 +195,8 @@ TEST_F (SustainPedal, EveryScriptLeavesTheKeysAndThePatternAsExpected)
 
         if (! everRunsOrSounds)
         {
-            EXPECT_EQ (processor.stepsPlayed, 0u) << "no step may play";
-            EXPECT_EQ (processor.voiceStartCounter, 0u) << "no voice may start";
+            EXPECT_EQ (engine.sequencer().getStepsPlayed(), 0u) << "no step may play";
+            EXPECT_EQ (engine.voices().getStartCount(), 0u) << "no voice may start";
             EXPECT_EQ (lastBlock.getMagnitude (0, lastBlock.getNumSamples()), 0.0f);
         }
     }

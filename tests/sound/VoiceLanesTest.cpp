@@ -1,5 +1,5 @@
-#include "core/PluginProcessor.h"
 #include "sound/ScalarVoiceReference.h"
+#include "sound/VoiceBank.h"
 
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-// The vector lanes against the scalar voice of ScalarVoiceReference.h. Two
-// processors receive the same voice events through the processor's own voice
-// functions (start, release, free, retune) at the same samples; one renders
-// through the lanes in blocks, as processBlock does, the other one voice and
-// one sample at a time. The lanes may differ from the scalar voice by
-// rounding only, and every voice must start, release and end on the same
-// sample in both. Each case runs on every instruction set this machine and
-// the build have in common, so the suite judges the same code everywhere.
+// The vector lanes against the scalar voices of ScalarVoiceReference.h. A
+// voice bank and the reference read the same settings and receive the same
+// voice events (start, release, the wheel, silence) at the same samples, in
+// the same blocks; the bank renders through the lanes, the reference one
+// voice and one sample at a time. The mixes may differ by rounding only, and
+// every voice must start, release and end on the same sample in both. Each
+// case runs on every instruction set this machine and the build have in
+// common, so the suite judges the same code everywhere.
 
 namespace
 {
@@ -71,7 +71,7 @@ const LaneCase laneCases[] = {
     { "sustain 0, release 0",     24,   44100.0,  48,   true,  2, true,  0.6f, 0.0f, true,  2, false, true,  true  },
 };
 
-// One voice event for both processors.
+// One voice event for both voice sets.
 struct VoiceEvent
 {
     enum Kind { noteOn, noteOff, pedalDown, pedalUp, wheel, allOff };
@@ -86,10 +86,10 @@ struct CaseScript
 {
     int length = 0;
     std::vector<VoiceEvent> events;
-    std::vector<float> cutoffs;  // the smoothed cutoff, per sample
+    std::vector<float> knob;  // the cutoff knob, per sample; the voices read it at the top of a block
 };
 
-CaseScript writeScript (const LaneCase& c, QuillmereAudioProcessor& processor)
+CaseScript writeScript (const LaneCase& c, RuntimeParameters& r)
 {
     std::mt19937 random (c.seed);
     const auto uniform = [&random] (float lo, float hi) { return std::uniform_real_distribution<float> (lo, hi) (random); };
@@ -97,7 +97,6 @@ CaseScript writeScript (const LaneCase& c, QuillmereAudioProcessor& processor)
     // Envelope times are sometimes zero, the stage of no length.
     const auto time = [&] (float longest) { return chance (0.15) ? 0.0f : uniform (0.0005f, longest); };
 
-    auto& r = processor.runtime;
     r.attack = time (0.08f);
     r.decay = c.seed == 24 ? uniform (0.05f, 0.1f) : time (0.1f);
     r.sustain = c.seed == 24 ? 0.0f : uniform (0.0f, 1.0f);
@@ -150,47 +149,41 @@ CaseScript writeScript (const LaneCase& c, QuillmereAudioProcessor& processor)
     std::stable_sort (script.events.begin(), script.events.end(),
                       [] (const VoiceEvent& a, const VoiceEvent& b) { return a.sample < b.sample; });
 
-    // A cutoff that glides, jumps and sometimes holds still, as the smoother does.
-    float cutoff = uniform (20.0f, 20000.0f);
-    float ratio = 1.0f;
+    // A knob that jumps, creeps and sometimes holds still, so that the
+    // smoothed cutoff glides, turns and rests.
+    float knob = uniform (20.0f, 20000.0f);
     for (int i = 0; i < script.length; ++i)
     {
-        if (i % 997 == 0)
-            ratio = chance (0.3) ? 1.0f : std::pow (2.0f, uniform (-0.001f, 0.001f));
-        cutoff = std::clamp (cutoff * ratio, 20.0f, 20000.0f);
-        script.cutoffs.push_back (cutoff);
+        if (i % 997 == 0 && chance (0.7))
+            knob = chance (0.5) ? uniform (20.0f, 20000.0f) : std::clamp (knob * std::pow (2.0f, uniform (-0.3f, 0.3f)), 20.0f, 20000.0f);
+        script.knob.push_back (knob);
     }
 
+    r.filterCutoff = script.knob.front();
     return script;
 }
 
-// Applies an event through the processor's voice functions, as the MIDI
-// handling does: a held pedal keeps released keys sounding until it lifts.
+// Applies an event through the voice set's own calls, as the MIDI handling
+// does: a held pedal keeps released keys sounding until it lifts.
+template <typename Voices>
 struct EventPlayer
 {
-    QuillmereAudioProcessor& processor;
+    Voices& voices;
     bool pedal = false;
     std::vector<int> sustainedKeys {};
-
-    void releaseKey (int note)
-    {
-        for (auto& voice : processor.voices)
-            if (voice.active && ! voice.fromSequencer && voice.note == note)
-                processor.releaseVoice (voice);
-    }
 
     void apply (const VoiceEvent& e)
     {
         switch (e.kind)
         {
             case VoiceEvent::noteOn:
-                processor.startVoice (e.note, e.value, false);
+                voices.start (e.note, e.value, false);
                 break;
             case VoiceEvent::noteOff:
                 if (pedal)
                     sustainedKeys.push_back (e.note);
                 else
-                    releaseKey (e.note);
+                    voices.releaseKey (e.note);
                 break;
             case VoiceEvent::pedalDown:
                 pedal = true;
@@ -198,18 +191,14 @@ struct EventPlayer
             case VoiceEvent::pedalUp:
                 pedal = false;
                 for (int note : sustainedKeys)
-                    releaseKey (note);
+                    voices.releaseKey (note);
                 sustainedKeys.clear();
                 break;
             case VoiceEvent::wheel:
-                processor.pitchBendSemitones = e.value;
-                for (auto& voice : processor.voices)
-                    if (voice.active)
-                        processor.tuneVoice (voice);
+                voices.setPitchBend (e.value);
                 break;
             case VoiceEvent::allOff:
-                for (auto& voice : processor.voices)
-                    processor.hardResetVoice (voice);
+                voices.silenceAll();
                 break;
         }
     }
@@ -227,15 +216,50 @@ double signalToNoiseDecibels (const std::vector<float>& reference, const std::ve
     return noise > 0.0 ? 10.0 * std::log10 (signal / noise) : std::numeric_limits<double>::infinity();
 }
 
-// Where each voice stands: equal in both processors after every block.
-std::string voiceStates (const QuillmereAudioProcessor& processor)
+// Where each voice stands: equal in both voice sets after every block.
+template <typename Voices>
+std::string voiceStates (const Voices& voices)
 {
     std::string states;
-    for (const auto& voice : processor.voices)
+    for (int i = 0; i < VoiceBank::size; ++i)
+    {
+        const auto& voice = voices.voice (i);
         states += voice.active ? std::to_string (voice.note) + ":" + std::to_string (static_cast<int> (voice.ampEnvelope.stage))
                                      + (voice.released ? "r " : " ")
                                : "- ";
+    }
     return states;
+}
+
+// Plays a script in blocks, as the engine does: the knob and the settings at
+// the top of each block, each event at its sample. Returns the mix, and where
+// the voices stand after each block.
+template <typename Voices>
+std::vector<float> play (Voices& voices, RuntimeParameters& runtime, const CaseScript& script, int blockSize,
+                         std::vector<std::string>& states)
+{
+    EventPlayer<Voices> player { voices };
+    std::vector<float> mix;
+    auto event = script.events.begin();
+
+    for (int start = 0; start < script.length; start += blockSize)
+    {
+        runtime.filterCutoff = script.knob[static_cast<size_t> (start)];
+        voices.followSettings();
+        voices.beginBlock();
+
+        for (int i = start; i < std::min (start + blockSize, script.length); ++i)
+        {
+            for (; event != script.events.end() && event->sample <= i; ++event)
+                player.apply (*event);
+            mix.push_back (voices.renderSample());
+        }
+
+        voices.endBlock();
+        states.push_back (voiceStates (voices));
+    }
+
+    return mix;
 }
 
 // The instruction sets that are compiled in and run here.
@@ -272,30 +296,13 @@ TEST_P (VoiceLanesAgainstScalar, DifferByRoundingOnly)
 {
     const auto& c = GetParam();
 
-    QuillmereAudioProcessor reference;
-    reference.prepareToPlay (c.sampleRate, c.blockSize);
-    const auto script = writeScript (c, reference);
+    RuntimeParameters referenceSettings;
+    const auto script = writeScript (c, referenceSettings);
+    ScalarVoiceReference reference (referenceSettings);
+    reference.prepare (c.sampleRate);
 
-    std::vector<float> expected;
     std::vector<std::string> expectedStates;
-    {
-        EventPlayer player { reference };
-        auto event = script.events.begin();
-        for (int i = 0; i < script.length; ++i)
-        {
-            if (i % c.blockSize == 0)
-                reference.updateEnvelopeParameters();
-            for (; event != script.events.end() && event->sample <= i; ++event)
-                player.apply (*event);
-            reference.smoothedCutoff = script.cutoffs[static_cast<size_t> (i)];
-            float mix = 0.0f;
-            for (auto& voice : reference.voices)
-                mix += ScalarVoiceReference::renderVoiceSample (reference, voice);
-            expected.push_back (mix);
-            if ((i + 1) % c.blockSize == 0 || i + 1 == script.length)
-                expectedStates.push_back (voiceStates (reference));
-        }
-    }
+    const auto expected = play (reference, referenceSettings, script, c.blockSize, expectedStates);
 
     double energy = 0.0;
     for (float x : expected)
@@ -312,30 +319,17 @@ TEST_P (VoiceLanesAgainstScalar, DifferByRoundingOnly)
         const ScopedLaneTarget useTarget (target);
         ASSERT_STREQ (VoiceLanes::targetName(), hwy::TargetName (target));
 
-        QuillmereAudioProcessor lanes;
-        lanes.prepareToPlay (c.sampleRate, c.blockSize);
-        writeScript (c, lanes);
+        RuntimeParameters settings;
+        writeScript (c, settings);
+        VoiceBank lanes (settings);
+        lanes.prepare (c.sampleRate);
 
-        EventPlayer player { lanes };
-        std::vector<float> measured;
-        auto event = script.events.begin();
-        size_t block = 0;
+        std::vector<std::string> states;
+        const auto measured = play (lanes, settings, script, c.blockSize, states);
 
-        for (int start = 0; start < script.length; start += c.blockSize)
-        {
-            const int end = std::min (start + c.blockSize, script.length);
-            lanes.updateEnvelopeParameters();
-            lanes.beginVoiceLanes();
-            for (int i = start; i < end; ++i)
-            {
-                for (; event != script.events.end() && event->sample <= i; ++event)
-                    player.apply (*event);
-                lanes.smoothedCutoff = script.cutoffs[static_cast<size_t> (i)];
-                measured.push_back (lanes.renderVoiceLanes());
-            }
-            lanes.endVoiceLanes();
-            ASSERT_EQ (voiceStates (lanes), expectedStates[block++]) << hwy::TargetName (target) << ", block from " << start;
-        }
+        ASSERT_EQ (states.size(), expectedStates.size());
+        for (size_t block = 0; block < states.size(); ++block)
+            ASSERT_EQ (states[block], expectedStates[block]) << hwy::TargetName (target) << ", block from " << block * static_cast<size_t> (c.blockSize);
 
         EXPECT_GT (signalToNoiseDecibels (expected, measured), 100.0) << hwy::TargetName (target);
     }
@@ -349,33 +343,41 @@ INSTANTIATE_TEST_SUITE_P (SeededSettings, VoiceLanesAgainstScalar, ::testing::Va
 // is involved (phases, clocks, envelopes).
 TEST (VoiceLanes, HandTheVoiceRecordsBackAtTheEndOfABlock)
 {
-    QuillmereAudioProcessor lanes, reference;
-    for (auto* p : { &lanes, &reference })
+    RuntimeParameters runtime;
+    runtime.osc2Enabled = true;
+    runtime.filterEnabled = true;
+    runtime.filterSlope = true;
+    runtime.filterCutoff = 1200.0f;
+
+    VoiceBank lanes (runtime);
+    ScalarVoiceReference reference (runtime);
+
+    const auto startVoices = [] (auto& voices)
     {
-        p->prepareToPlay (48000.0, 256);
-        p->runtime.osc2Enabled = true;
-        p->runtime.filterEnabled = true;
-        p->runtime.filterSlope = true;
-        p->smoothedCutoff = 1200.0f;
+        voices.prepare (48000.0);
         for (int note : { 40, 52, 64, 76, 88 })
-            p->startVoice (note, 0.7f, note == 64);
-        p->releaseVoice (p->voices[1]);
-        p->updateEnvelopeParameters();
-    }
+            voices.start (note, 0.7f, note == 64);
+        voices.release (1);
+        voices.followSettings();
+    };
 
-    lanes.beginVoiceLanes();
-    for (int i = 0; i < 256; ++i)
-        lanes.renderVoiceLanes();
-    lanes.endVoiceLanes();
-
-    for (int i = 0; i < 256; ++i)
-        for (auto& voice : reference.voices)
-            ScalarVoiceReference::renderVoiceSample (reference, voice);
-
-    for (size_t v = 0; v < 5; ++v)
+    const auto renderBlock = [] (auto& voices)
     {
-        const auto& a = lanes.voices[v];
-        const auto& b = reference.voices[v];
+        voices.beginBlock();
+        for (int i = 0; i < 256; ++i)
+            voices.renderSample();
+        voices.endBlock();
+    };
+
+    startVoices (lanes);
+    startVoices (reference);
+    renderBlock (lanes);
+    renderBlock (reference);
+
+    for (int v = 0; v < 5; ++v)
+    {
+        const auto& a = lanes.voice (v);
+        const auto& b = reference.voice (v);
         EXPECT_EQ (a.phase1, b.phase1) << v;
         EXPECT_EQ (a.phase2, b.phase2) << v;
         EXPECT_EQ (a.secondsSinceStart, b.secondsSinceStart) << v;
@@ -391,8 +393,17 @@ TEST (VoiceLanes, HandTheVoiceRecordsBackAtTheEndOfABlock)
         EXPECT_NEAR (a.filterStage1.cachedCutoff, b.filterStage1.cachedCutoff, 1.0e-4f * std::abs (b.filterStage1.cachedCutoff)) << v;
     }
 
-    EXPECT_TRUE (lanes.voices[0].active && lanes.voices[4].active) << "the comparison needs sounding voices";
-    EXPECT_EQ (lanes.voiceLanes.liveMask, 0u) << "no lane stays live between blocks";
+    EXPECT_TRUE (lanes.voice (0).active && lanes.voice (4).active) << "the comparison needs sounding voices";
+
+    // No lane stays live between blocks: every voice is loaded afresh at the
+    // next one, so a velocity response changed in between reaches them all.
+    // A lane kept live would go on with the gain it was loaded with.
+    runtime.velocityResponse = 0.3f;
+    renderBlock (lanes);
+    renderBlock (reference);
+
+    for (int v = 0; v < 5; ++v)
+        EXPECT_EQ (lanes.voice (v).level, reference.voice (v).level) << v;
 }
 
 // The same input gives the same bits, block size and all.
@@ -400,20 +411,23 @@ TEST (VoiceLanes, RenderTheSameBitsTwice)
 {
     const auto render = []
     {
-        QuillmereAudioProcessor p;
-        p.prepareToPlay (48000.0, 64);
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
+        RuntimeParameters runtime;
+        VoiceBank voices (runtime);
+        voices.prepare (48000.0);
         std::vector<float> out;
         for (int block = 0; block < 200; ++block)
         {
-            midi.clear();
-            if (block % 10 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 40 + block % 37, static_cast<juce::uint8> (100)), block % 64);
-            if (block % 10 == 5)
-                midi.addEvent (juce::MidiMessage::noteOff (1, 40 + (block - 5) % 37), 3);
-            p.processBlock (buffer, midi);
-            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 64);
+            voices.followSettings();
+            voices.beginBlock();
+            for (int i = 0; i < 64; ++i)
+            {
+                if (block % 10 == 0 && i == block % 64)
+                    voices.start (40 + block % 37, 100.0f / 127.0f, false);
+                if (block % 10 == 5 && i == 3)
+                    voices.releaseKey (40 + (block - 5) % 37);
+                out.push_back (voices.renderSample());
+            }
+            voices.endBlock();
         }
         return out;
     };

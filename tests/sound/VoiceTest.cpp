@@ -1,15 +1,17 @@
-#include "core/PluginProcessor.h"
+#include "sound/VoiceBank.h"
 #include "support/EnvelopeSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
-// Voices are exercised directly: the runtime record is written by hand after
-// prepareToPlay and the voice functions are called one sample at a time, as
-// the block loop would.
+// The voices through the bank the engine renders them with: the parameter
+// record is written by hand and blocks are rendered as the engine renders
+// them, without the settings the engine takes at the top of each block
+// unless a test is about those.
 
 namespace
 {
@@ -17,28 +19,36 @@ constexpr double twoPi = 6.283185307179586;
 
 struct VoiceFixture : ::testing::Test
 {
-    QuillmereAudioProcessor processor;
+    RuntimeParameters runtime;
+    VoiceBank bank { runtime };
 
     void SetUp() override { prepare (48000.0); }
 
-    void prepare (double rate) { processor.prepareToPlay (rate, 512); }
+    void prepare (double rate) { bank.prepare (rate); }
 
-    QuillmereAudioProcessor::Voice& voice (int index) { return processor.voices[static_cast<size_t> (index)]; }
+    const Voice& voice (int index) const { return bank.voice (index); }
 
     // Attack and decay 0 with sustain 1: the envelope sits at 1 from the first
     // sample, so the output is the oscillators and the velocity gain alone.
     void useFlatEnvelope (float release = 0.45f)
     {
-        setAmplitudeEnvelope (processor.runtime, 0.0f, 0.0f, 1.0f, release);
+        setAmplitudeEnvelope (runtime, 0.0f, 0.0f, 1.0f, release);
     }
 
-    std::vector<float> render (QuillmereAudioProcessor::Voice& v, int count)
+    // One block of every sounding voice. The mix passes the polyphony gain,
+    // which stays at 1 while no more than one voice sounds, so a voice
+    // sounding alone is heard as it is.
+    std::vector<float> render (int count)
     {
         std::vector<float> out;
+        bank.beginBlock();
         for (int i = 0; i < count; ++i)
-            out.push_back (processor.renderVoiceSample (v));
+            out.push_back (bank.renderSample());
+        bank.endBlock();
         return out;
     }
+
+    float renderOne() { return render (1).front(); }
 };
 
 using VoiceAllocation = VoiceFixture;
@@ -53,10 +63,10 @@ double noteFrequency (double pitch) { return 440.0 * std::pow (2.0, (pitch - 69.
 TEST_F (VoiceAllocation, TakesTheLowestFreeVoiceAndRecordsTheNote)
 {
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ (processor.startVoice (60 + i, 0.8f, i % 2 == 0), i);
+        EXPECT_EQ (bank.start (60 + i, 0.8f, i % 2 == 0), i);
 
-    processor.hardResetVoice (voice (2));
-    EXPECT_EQ (processor.startVoice (72, 0.5f, true), 2);
+    bank.silence (2);
+    EXPECT_EQ (bank.start (72, 0.5f, true), 2);
 
     const auto& v = voice (2);
     EXPECT_TRUE (v.active);
@@ -64,7 +74,7 @@ TEST_F (VoiceAllocation, TakesTheLowestFreeVoiceAndRecordsTheNote)
     EXPECT_EQ (v.note, 72);
     EXPECT_FLOAT_EQ (v.velocity, 0.5f);
     EXPECT_EQ (v.startOrder, 6u);
-    EXPECT_EQ (processor.voiceStartCounter, 6u);
+    EXPECT_EQ (bank.getStartCount(), 6u);
     EXPECT_FALSE (v.released);
     EXPECT_EQ (v.secondsSinceStart, 0.0);
     EXPECT_EQ (v.level, 0.0f);
@@ -86,7 +96,7 @@ TEST_F (VoiceAllocation, ClampsNoteAndVelocity)
 
     for (const auto& c : cases)
     {
-        const int index = processor.startVoice (c.note, c.velocity, false);
+        const int index = bank.start (c.note, c.velocity, false);
         EXPECT_EQ (voice (index).note, c.expectedNote) << c.note;
         EXPECT_EQ (voice (index).velocity, c.expectedVelocity) << c.note;
     }
@@ -95,18 +105,18 @@ TEST_F (VoiceAllocation, ClampsNoteAndVelocity)
 TEST_F (VoiceAllocation, TheTwentyFifthNoteStealsTheOldestVoice)
 {
     for (int i = 0; i < 24; ++i)
-        processor.startVoice (40 + i, 1.0f, false);
+        bank.start (40 + i, 1.0f, false);
 
     // Free voice 0 and refill it: it becomes the newest, so the oldest is now
     // voice 1 although voice 0 has the lower index.
-    processor.hardResetVoice (voice (0));
-    EXPECT_EQ (processor.startVoice (90, 1.0f, false), 0);
+    bank.silence (0);
+    EXPECT_EQ (bank.start (90, 1.0f, false), 0);
 
     // Voice 1 has sounded for a while and is mid-envelope when it is stolen.
-    render (voice (1), 300);
+    render (300);
     ASSERT_GT (voice (1).level, 0.0f);
 
-    EXPECT_EQ (processor.startVoice (100, 0.25f, true), 1);
+    EXPECT_EQ (bank.start (100, 0.25f, true), 1);
 
     const auto& stolen = voice (1);
     EXPECT_TRUE (stolen.active);
@@ -120,11 +130,15 @@ TEST_F (VoiceAllocation, TheTwentyFifthNoteStealsTheOldestVoice)
     EXPECT_EQ (stolen.filterStage1.ic1, 0.0f);
     EXPECT_EQ (stolen.filterStage1.cachedCutoff, -1.0f);
 
-    // Taken over without a release: it starts again from silence.
-    EXPECT_EQ (processor.renderVoiceSample (voice (1)), 0.0f);
+    // Taken over without a release: it starts again from silence. The other
+    // 23 voices sound on in the mix, so its first sample is read from its
+    // record: one step of attack up from 0, the sine one increment on from 0.
+    render (1);
+    EXPECT_EQ (stolen.ampEnvelope.level, stolen.ampEnvelope.attackRate);
+    EXPECT_EQ (stolen.phase1, stolen.increment1);
 
     // The next steal takes voice 2, the oldest of those left.
-    EXPECT_EQ (processor.startVoice (101, 1.0f, false), 2);
+    EXPECT_EQ (bank.start (101, 1.0f, false), 2);
 }
 
 TEST_F (VoiceAllocation, StealingComparesStartOrderUnsignedAndBreaksTiesByIndex)
@@ -139,27 +153,31 @@ TEST_F (VoiceAllocation, StealingComparesStartOrderUnsignedAndBreaksTiesByIndex)
 
     for (const auto& c : cases)
     {
+        // No run of the start counter gives two voices one order or reaches
+        // the top half of its range, so the orders are written into the
+        // records between blocks. The bank owns them and is not const.
         for (int i = 0; i < 24; ++i)
         {
-            voice (i).active = true;
-            voice (i).startOrder = i < 3 ? c.orders[i] : 0xFFFFFFFFFFFFFFFFull;
+            auto& record = const_cast<Voice&> (voice (i));
+            record.active = true;
+            record.startOrder = i < 3 ? c.orders[i] : 0xFFFFFFFFFFFFFFFFull;
         }
 
-        EXPECT_EQ (processor.startVoice (60, 1.0f, false), c.expected);
+        EXPECT_EQ (bank.start (60, 1.0f, false), c.expected);
     }
 }
 
 TEST_F (VoiceAllocation, HardResetReturnsEveryFieldToIdleButKeepsEnvelopeSettings)
 {
-    setAmplitudeEnvelope (processor.runtime, 0.2f, 0.3f, 0.4f, 0.5f);
-    setFilterEnvelope (processor.runtime, 0.6f, 0.7f, 0.8f, 0.9f);
-    const int index = processor.startVoice (64, 0.7f, true);
-    auto& v = voice (index);
-    render (v, 100);
-    processor.releaseVoice (v);
-    render (v, 10);
+    setAmplitudeEnvelope (runtime, 0.2f, 0.3f, 0.4f, 0.5f);
+    setFilterEnvelope (runtime, 0.6f, 0.7f, 0.8f, 0.9f);
+    const int index = bank.start (64, 0.7f, true);
+    const auto& v = voice (index);
+    render (100);
+    bank.release (index);
+    render (10);
 
-    processor.hardResetVoice (v);
+    bank.silence (index);
 
     EXPECT_FALSE (v.active);
     EXPECT_FALSE (v.fromSequencer);
@@ -176,7 +194,8 @@ TEST_F (VoiceAllocation, HardResetReturnsEveryFieldToIdleButKeepsEnvelopeSetting
     EXPECT_EQ (v.increment2, 0.0);
     EXPECT_FALSE (v.ampEnvelope.isActive());
     EXPECT_FALSE (v.filterEnvelope.isActive());
-    EXPECT_EQ (v.ampEnvelope.getNextSample(), 0.0f);
+    auto envelope = v.ampEnvelope;
+    EXPECT_EQ (envelope.getNextSample(), 0.0f);
     EXPECT_EQ (v.filterStage1.ic2, 0.0f);
     EXPECT_EQ (v.filterStage2.cachedCutoff, -1.0f);
     EXPECT_EQ (v.filterStage2.cachedSampleRate, 0.0);
@@ -185,7 +204,7 @@ TEST_F (VoiceAllocation, HardResetReturnsEveryFieldToIdleButKeepsEnvelopeSetting
     EXPECT_EQ (v.ampEnvelope.getParameters().release, 0.5f);
     EXPECT_EQ (v.filterEnvelope.getParameters().sustain, 0.8f);
 
-    EXPECT_EQ (processor.renderVoiceSample (v), 0.0f);
+    EXPECT_EQ (renderOne(), 0.0f);
     EXPECT_FALSE (v.active);
 }
 
@@ -221,53 +240,54 @@ TEST_F (VoiceTuning, FrequenciesAreEqualTemperedAndFoldedUnderTheCeiling)
     for (const auto& c : cases)
     {
         prepare (c.rate);
-        processor.runtime.osc2Interval = c.interval;
-        processor.runtime.osc2Detune = c.detune;
-        processor.pitchBendSemitones = c.bend;
+        runtime.osc2Interval = c.interval;
+        runtime.osc2Detune = c.detune;
+        bank.setPitchBend (c.bend);
 
-        const auto& v = voice (processor.startVoice (c.note, 1.0f, false));
+        const auto& v = voice (bank.start (c.note, 1.0f, false));
 
         EXPECT_NEAR (v.increment1, twoPi * c.f1 / c.rate, 1e-12 * twoPi) << c.note << " rate " << c.rate;
         EXPECT_NEAR (v.increment2, twoPi * c.f2 / c.rate, 1e-12 * twoPi) << c.note << " interval " << c.interval;
 
-        processor.hardResetVoice (voice (0));
+        bank.silence (0);
     }
 }
 
 TEST_F (VoiceTuning, RetuningKeepsPhasesAndReachesReleasingVoicesButNotIdleOnes)
 {
-    processor.runtime.osc2Enabled = true;
-    auto& held = voice (processor.startVoice (69, 1.0f, false));
-    auto& releasing = voice (processor.startVoice (57, 1.0f, false));
-    render (held, 37);
-    render (releasing, 37);
-    processor.releaseVoice (releasing);
+    runtime.osc2Enabled = true;
+    const auto& held = voice (bank.start (69, 1.0f, false));
+    const auto& releasing = voice (bank.start (57, 1.0f, false));
+    render (37);
+    bank.release (1);
 
     const double heldPhase = held.phase1;
     const double releasingPhase = releasing.phase2;
 
-    processor.pitchBendSemitones = 2.0f;
-    processor.runtime.osc2Interval = 4;
-    processor.updateEnvelopeParameters();
+    // The wheel retunes at once; the interval reaches the voices with the
+    // next block's settings.
+    bank.setPitchBend (2.0f);
+    runtime.osc2Interval = 4;
+    bank.followSettings();
 
     EXPECT_NEAR (held.increment1, twoPi * noteFrequency (71.0) / 48000.0, 1e-12);
     EXPECT_NEAR (held.increment2, twoPi * noteFrequency (83.0) / 48000.0, 1e-12);
     EXPECT_NEAR (releasing.increment1, twoPi * noteFrequency (59.0) / 48000.0, 1e-12);
+    EXPECT_NEAR (releasing.increment2, twoPi * noteFrequency (71.0) / 48000.0, 1e-12);
     EXPECT_EQ (held.phase1, heldPhase);
     EXPECT_EQ (releasing.phase2, releasingPhase);
     EXPECT_EQ (voice (2).increment1, 0.0);
 
-    // The pitch wheel's own path: tuning one voice straight away.
-    processor.pitchBendSemitones = -1.0f;
-    processor.tuneVoice (held);
+    // The pitch wheel's own path: tuning the sounding voices straight away.
+    bank.setPitchBend (-1.0f);
     EXPECT_NEAR (held.increment1, twoPi * noteFrequency (68.0) / 48000.0, 1e-12);
     EXPECT_EQ (held.phase1, heldPhase);
 }
 
 TEST_F (VoiceTuning, AnAbsurdDetuneSilencesTheOscillatorInsteadOfHanging)
 {
-    processor.runtime.osc2Detune = 3.0e38f;
-    const auto& v = voice (processor.startVoice (60, 1.0f, false));
+    runtime.osc2Detune = 3.0e38f;
+    const auto& v = voice (bank.start (60, 1.0f, false));
 
     EXPECT_EQ (v.increment2, 0.0);
     EXPECT_NEAR (v.increment1, twoPi * noteFrequency (60.0) / 48000.0, 1e-12);
@@ -278,15 +298,18 @@ TEST_F (VoiceOscillators, TheFirstSampleOfANewVoiceIsSilent)
 {
     // Default patch (attack 10 ms, filter on) and a flat envelope with the
     // filter off: both begin at phase 0.
-    auto& v = voice (processor.startVoice (60, 1.0f, false));
-    EXPECT_EQ (processor.renderVoiceSample (v), 0.0f);
-    EXPECT_NE (processor.renderVoiceSample (v), 0.0f);
+    bank.start (60, 1.0f, false);
+    EXPECT_EQ (renderOne(), 0.0f);
+    EXPECT_NE (renderOne(), 0.0f);
+    bank.silence (0);
 
     useFlatEnvelope();
-    processor.runtime.filterEnabled = false;
-    auto& flat = voice (processor.startVoice (81, 1.0f, false));
-    EXPECT_EQ (processor.renderVoiceSample (flat), 0.0f);
-    EXPECT_NEAR (processor.renderVoiceSample (flat), 0.34 * std::sin (twoPi * 880.0 / 48000.0), 1e-7);
+    runtime.filterEnabled = false;
+    bank.start (81, 1.0f, false);
+    EXPECT_EQ (renderOne(), 0.0f);
+    // The lanes' sine is a double accurate to a few units in its last place,
+    // so 1e-7 still holds against the library's.
+    EXPECT_NEAR (renderOne(), 0.34 * std::sin (twoPi * 880.0 / 48000.0), 1e-7);
 }
 
 TEST_F (VoiceOscillators, BalanceMixesTheTwoSines)
@@ -302,40 +325,42 @@ TEST_F (VoiceOscillators, BalanceMixesTheTwoSines)
     };
 
     useFlatEnvelope();
-    processor.runtime.filterEnabled = false;
-    processor.runtime.osc2Interval = 4;
+    runtime.filterEnabled = false;
+    runtime.osc2Interval = 4;
 
     for (const auto& c : cases)
     {
-        processor.runtime.osc2Enabled = c.osc2;
-        processor.runtime.oscBalance = c.balance;
-        auto& v = voice (processor.startVoice (69, 1.0f, false));
+        runtime.osc2Enabled = c.osc2;
+        runtime.oscBalance = c.balance;
+        const int index = bank.start (69, 1.0f, false);
+        const auto out = render (400);
 
         for (int n = 0; n < 400; ++n)
         {
             const double expected = 0.34 * (c.weight1 * std::sin (twoPi * 440.0 * n / 48000.0)
                                              + c.weight2 * std::sin (twoPi * 880.0 * n / 48000.0));
-            ASSERT_NEAR (processor.renderVoiceSample (v), expected, 1e-6) << "balance " << c.balance << " sample " << n;
+            ASSERT_NEAR (out[static_cast<size_t> (n)], expected, 1e-6) << "balance " << c.balance << " sample " << n;
         }
 
-        processor.hardResetVoice (v);
+        bank.silence (index);
     }
 }
 
 TEST_F (VoiceOscillators, PhasesStayInRangeAndOscillatorTwoRunsWhileSwitchedOff)
 {
     useFlatEnvelope();
-    processor.runtime.osc2Enabled = false;
-    processor.runtime.osc2Interval = 3;
-    auto& v = voice (processor.startVoice (127, 1.0f, false));
+    runtime.osc2Enabled = false;
+    runtime.osc2Interval = 3;
+    const auto& v = voice (bank.start (127, 1.0f, false));
 
     const double increment1 = v.increment1;
     const double increment2 = v.increment2;
     ASSERT_GT (increment2, 1.0);
 
+    // Blocks of one sample, so that the record shows every phase.
     for (int n = 1; n <= 5000; ++n)
     {
-        processor.renderVoiceSample (v);
+        render (1);
         ASSERT_GE (v.phase1, 0.0);
         ASSERT_LT (v.phase1, twoPi);
         ASSERT_GE (v.phase2, 0.0);
@@ -365,42 +390,43 @@ TEST_F (VoiceOscillators, VelocityGainFollowsTheResponse)
     };
 
     useFlatEnvelope();
-    processor.runtime.filterEnabled = false;
+    runtime.filterEnabled = false;
 
     for (const auto& c : cases)
     {
-        processor.runtime.velocityResponse = c.response;
-        auto& v = voice (processor.startVoice (69, c.velocity, false));
+        runtime.velocityResponse = c.response;
+        const int index = bank.start (69, c.velocity, false);
 
-        EXPECT_EQ (processor.renderVoiceSample (v), 0.0f);
-        EXPECT_NEAR (v.level, c.level, 1e-6) << c.velocity << ", " << c.response;
-        EXPECT_NEAR (processor.renderVoiceSample (v), 0.34 * c.gain * std::sin (twoPi * 440.0 / 48000.0), 1e-7);
+        EXPECT_EQ (renderOne(), 0.0f);
+        EXPECT_NEAR (voice (index).level, c.level, 1e-6) << c.velocity << ", " << c.response;
+        EXPECT_NEAR (renderOne(), 0.34 * c.gain * std::sin (twoPi * 440.0 / 48000.0), 1e-7);
 
-        processor.hardResetVoice (v);
+        bank.silence (index);
     }
 }
 
 //==============================================================================
 TEST_F (VoiceEnvelopes, AttackRisesLinearlyAndClocksCount)
 {
-    setAmplitudeEnvelope (processor.runtime, 0.01f, 0.35f, 0.68f, 0.45f);
-    processor.runtime.velocityResponse = 0.0f;
-    auto& v = voice (processor.startVoice (60, 1.0f, false));
+    setAmplitudeEnvelope (runtime, 0.01f, 0.35f, 0.68f, 0.45f);
+    runtime.velocityResponse = 0.0f;
+    const int index = bank.start (60, 1.0f, false);
+    const auto& v = voice (index);
 
     // 480 samples of attack: 1 / 480 per sample.
-    render (v, 240);
+    render (240);
     EXPECT_NEAR (v.level, 0.5f, 1e-4);
     EXPECT_NEAR (v.secondsSinceStart, 0.005, 1e-12);
     EXPECT_EQ (v.secondsSinceRelease, 0.0);
 
-    processor.releaseVoice (v);
+    bank.release (index);
     EXPECT_TRUE (v.released);
-    render (v, 48);
+    render (48);
     EXPECT_NEAR (v.secondsSinceRelease, 0.001, 1e-12);
 
     // A second note-off does not restart the release clock.
-    processor.releaseVoice (v);
-    render (v, 48);
+    bank.release (index);
+    render (48);
     EXPECT_NEAR (v.secondsSinceRelease, 0.002, 1e-12);
     EXPECT_NEAR (v.secondsSinceStart, 0.005 + 0.002, 1e-12);
 }
@@ -408,48 +434,50 @@ TEST_F (VoiceEnvelopes, AttackRisesLinearlyAndClocksCount)
 TEST_F (VoiceEnvelopes, ReleaseZeroFreesTheVoiceOnItsNextSample)
 {
     useFlatEnvelope (0.0f);
-    auto& v = voice (processor.startVoice (60, 1.0f, false));
-    render (v, 10);
+    const int index = bank.start (60, 1.0f, false);
+    const auto& v = voice (index);
+    render (10);
 
-    processor.releaseVoice (v);
+    bank.release (index);
     EXPECT_TRUE (v.active);
     EXPECT_FALSE (v.ampEnvelope.isActive());
 
-    EXPECT_EQ (processor.renderVoiceSample (v), 0.0f);
+    EXPECT_EQ (renderOne(), 0.0f);
     EXPECT_FALSE (v.active);
     EXPECT_EQ (v.note, -1);
 
     // With a release time the voice goes on sounding.
     useFlatEnvelope (0.45f);
-    auto& tail = voice (processor.startVoice (60, 1.0f, false));
-    render (tail, 10);
-    processor.releaseVoice (tail);
-    EXPECT_NE (processor.renderVoiceSample (tail), 0.0f);
-    EXPECT_TRUE (tail.active);
+    const int tailIndex = bank.start (60, 1.0f, false);
+    render (10);
+    bank.release (tailIndex);
+    EXPECT_NE (renderOne(), 0.0f);
+    EXPECT_TRUE (voice (tailIndex).active);
 }
 
 TEST_F (VoiceEnvelopes, SustainZeroReleaseRunsAtItsNoteOffRateUntilTheNextBlock)
 {
     // Attack 0, decay 1 s to sustain 0, release 0.5 s, at 48 kHz.
-    setAmplitudeEnvelope (processor.runtime, 0.0f, 1.0f, 0.0f, 0.5f);
-    processor.runtime.filterEnabled = false;
-    auto& v = voice (processor.startVoice (60, 1.0f, false));
+    setAmplitudeEnvelope (runtime, 0.0f, 1.0f, 0.0f, 0.5f);
+    runtime.filterEnabled = false;
+    const int index = bank.start (60, 1.0f, false);
+    const auto& v = voice (index);
 
-    render (v, 100);
+    render (100);
     const float atNoteOff = v.level;
     EXPECT_NEAR (atNoteOff, 1.0 - 100.0 / 48000.0, 1e-5);
 
     // Released during the decay: value / (0.5 s × 48000) per sample.
-    processor.releaseVoice (v);
-    render (v, 10);
+    bank.release (index);
+    render (10);
     EXPECT_NEAR (v.level, atNoteOff * (1.0 - 10.0 / 24000.0), 1e-6);
     EXPECT_TRUE (v.active);
 
     // The next block pushes the settings again: sustain / release is 0, so
     // the envelope is over.
-    processor.updateEnvelopeParameters();
+    bank.followSettings();
     EXPECT_FALSE (v.ampEnvelope.isActive());
-    EXPECT_EQ (processor.renderVoiceSample (v), 0.0f);
+    EXPECT_EQ (renderOne(), 0.0f);
     EXPECT_FALSE (v.active);
 }
 
@@ -458,24 +486,25 @@ TEST_F (VoiceEnvelopes, AReleasingVoiceTakesTheSustainRateAtTheNextBlock)
     // Attack 1 s, sustain 0.25, release 10 ms at 48 kHz; released halfway up
     // the attack, so the note-off rate (0.5 / 480) is twice the rate the next
     // block sets (0.25 / 480).
-    setAmplitudeEnvelope (processor.runtime, 1.0f, 1.0f, 0.25f, 0.01f);
-    processor.runtime.filterEnabled = false;
-    auto& v = voice (processor.startVoice (60, 1.0f, false));
+    setAmplitudeEnvelope (runtime, 1.0f, 1.0f, 0.25f, 0.01f);
+    runtime.filterEnabled = false;
+    const int index = bank.start (60, 1.0f, false);
+    const auto& v = voice (index);
 
-    render (v, 24000);
+    render (24000);
     ASSERT_NEAR (v.level, 0.5f, 2e-3);
     const float atNoteOff = v.level;
 
-    processor.releaseVoice (v);
-    processor.renderVoiceSample (v);
+    bank.release (index);
+    render (1);
     const float first = v.level;
-    processor.renderVoiceSample (v);
+    render (1);
     EXPECT_NEAR (atNoteOff - first, atNoteOff / 480.0f, 1e-6);
     EXPECT_NEAR (first - v.level, atNoteOff / 480.0f, 1e-6);
 
-    processor.updateEnvelopeParameters();
+    bank.followSettings();
     const float before = v.level;
-    processor.renderVoiceSample (v);
+    render (1);
     EXPECT_NEAR (before - v.level, 0.25f / 480.0f, 1e-6);
 }
 
