@@ -42,7 +42,6 @@ public:
     // The views under the names the editor has always given them.
     using Knob = ::Knob;
     using EquationDisplay = ::EquationDisplay;
-    using MathDisplay = PatternView;
     using SineDisplay = ::SineDisplay;
     using OscilloscopeDisplay = ::OscilloscopeDisplay;
     using EnvelopeDisplay = ::EnvelopeDisplay;

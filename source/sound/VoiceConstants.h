@@ -1,7 +1,7 @@
 #pragma once
 
-// Numbers of the voice's sound that both the per-voice code (Voices.cpp,
-// VoiceFilter.cpp) and the voice lanes (VoiceLanes.cpp) must agree on.
+// Numbers of the voice's sound that the voice rules (VoiceBank.cpp) and the
+// per-sample arithmetic (VoiceLanes.cpp) share.
 namespace VoiceConstants
 {
 // Leaves headroom for a handful of loud voices before the polyphony gain and

@@ -82,7 +82,7 @@ HWY_INLINE FloatVector advanceEnvelope (FloatTag f, VoiceLanes::EnvelopeLanes& e
     return hn::IfThenZeroElse (isIdle, next);
 }
 
-// The cutoff as processFilterStage limits it: at least the minimum (a cutoff
+// The cutoff a stage works at: at least the minimum (a cutoff
 // that is not a number lands there too), at most just below Nyquist.
 HWY_INLINE FloatVector clampCutoff (FloatTag f, FloatVector cutoff, const VoiceLanes::Settings& settings)
 {
@@ -90,7 +90,9 @@ HWY_INLINE FloatVector clampCutoff (FloatTag f, FloatVector cutoff, const VoiceL
     return hn::IfThenElse (hn::Ge (cutoff, lowest), hn::Min (cutoff, hn::Set (f, settings.maximumCutoff)), lowest);
 }
 
-// Lanes whose coefficients processFilterStage would recompute on this sample.
+// Lanes whose stage needs new coefficients on this sample: the rate changed,
+// or the cutoff or resonance moved beyond what is audible. Recomputing costs a
+// tangent and a division.
 HWY_INLINE FloatMask needsCoefficients (FloatTag f, const VoiceLanes::StageLanes& s, std::size_t o, FloatVector clamped,
                                         float resonance, FloatMask sounding)
 {
@@ -115,8 +117,9 @@ HWY_INLINE FloatVector prewarpedGain (FloatTag f, FloatVector clamped, const Voi
     return hn::DemoteTo (f, hn::Div (hn::Sin (d, angle), hn::Cos (d, angle)));
 }
 
-// processFilterStage for a vector of lanes, given which lanes need new
-// coefficients and, if any do, the gain g.
+// One 12 dB per octave state-variable stage (trapezoidal, zero-delay
+// feedback) for a vector of lanes, given which lanes need new coefficients
+// and, if any do, the gain g.
 HWY_INLINE FloatVector processStage (FloatTag f, VoiceLanes::StageLanes& s, std::size_t o, FloatVector input,
                                      FloatVector clamped, FloatVector g, float resonance, FloatMask refresh,
                                      int filterMode)
@@ -168,8 +171,8 @@ HWY_INLINE FloatVector processStage (FloatTag f, VoiceLanes::StageLanes& s, std:
     }
 }
 
-// QuillmereAudioProcessor::renderVoiceSample and applyVoiceFilter for a
-// vector of lanes starting at lane o.
+// One sample of the voices in a vector of lanes starting at lane o: the
+// envelopes, the two oscillators, velocity, drive and the filter stages.
 HWY_INLINE FloatVector renderLanes (VoiceLanes& lanes, const VoiceLanes::Settings& settings, std::size_t o,
                                     std::uint32_t& endedMask)
 {
@@ -237,7 +240,7 @@ HWY_INLINE FloatVector renderLanes (VoiceLanes& lanes, const VoiceLanes::Setting
         const auto cachedSemitones = hn::Load (f, lanes.cachedCutoffSemitones + o);
         auto factor = hn::Load (f, lanes.cachedCutoffFactor + o);
         // Not (Eq) rather than Ne, so that the NaN a fresh voice caches
-        // counts as a change, as != does in the scalar code.
+        // counts as a change, as a != comparison does.
         const auto changed = hn::And (sounding, hn::Not (hn::Eq (semitones, cachedSemitones)));
 
         if (! hn::AllFalse (f, changed))

@@ -6,12 +6,14 @@
 // voice, so that a vector of voices moves on at once. The voice records stay
 // the instrument's description of each note; a lane holds a copy of the parts
 // that change every sample while the block is being rendered and gives them
-// back before anything else reads or changes that voice (see Voices.cpp).
+// back before anything else reads or changes that voice (see VoiceBank.cpp).
 //
-// The arithmetic per lane is the scalar engine's, operation for operation and
-// without fused multiply-add, so the voices sound the same; only the sines,
-// tangents, powers of two and tanh come from vector routines accurate to a
-// few units in the last place of a double.
+// This is the voices' per-sample arithmetic, the only one the instrument has.
+// It is written without fused multiply-add, so every instruction set gives the
+// same bits but for the sines, tangents, powers of two and tanh, which come
+// from vector routines accurate to a few units in the last place of a double;
+// the tests hold it against a plain one-voice-at-a-time reference
+// (tests/sound/ScalarVoiceReference.h).
 struct VoiceLanes
 {
     static constexpr int capacity = 24;
@@ -32,12 +34,12 @@ struct VoiceLanes
         float envelopeAmount = 0.0f;
         float resonance1 = 0.0f, resonance2 = 0.0f;  // already limited to 0 ... 1
         float maximumCutoff = 0.0f;
-        float pi = 0.0f;                 // the float the scalar code multiplies by
-        float sampleRate = 0.0f;         // as the float the scalar code divides by
+        float pi = 0.0f;                 // pi as the float the cutoff's tangent takes
+        float sampleRate = 0.0f;         // the rate as the float the cutoff is divided by
         float smoothedCutoff = 0.0f;     // changes every sample
     };
 
-    // One filter stage per lane, fields as in QuillmereAudioProcessor::FilterStage.
+    // One filter stage per lane, fields as in FilterStage (Voice.h).
     struct StageLanes
     {
         alignas (64) float ic1[capacity];

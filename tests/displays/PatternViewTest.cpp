@@ -30,7 +30,7 @@
 
 namespace
 {
-using MathDisplay = QuillmereAudioProcessorEditor::MathDisplay;
+
 using Snapshot = PatternSnapshot;
 
 constexpr float curveLeft = 34.0f, curveWidth = 518.0f, curveTop = 46.0f, curveHeight = 72.0136f, curveMiddle = 82.0068f;
@@ -61,11 +61,11 @@ int countMidiFiles (const juce::File& folder)
 } // namespace
 
 //==============================================================================
-struct MathDisplayView : ::testing::Test
+struct PatternViewCard : ::testing::Test
 {
     ScopedTemporaryFolder temporary;  // before the view, whose construction cleans its folder
     QuillmereAudioProcessor processor;
-    std::unique_ptr<MathDisplay> view;
+    std::unique_ptr<PatternView> view;
 
     struct DragStart
     {
@@ -77,7 +77,7 @@ struct MathDisplayView : ::testing::Test
 
     void SetUp() override
     {
-        view = std::make_unique<MathDisplay> (processor);
+        view = std::make_unique<PatternView> (processor);
         view->setBounds (0, 0, 586, 252);
         view->startFileDrag = [this] (const juce::StringArray& files, std::function<void()> onFinished)
         {
@@ -135,7 +135,7 @@ static std::vector<int> sixteenNotes()
 }
 
 //==============================================================================
-TEST_F (MathDisplayView, DrawsTheCardInsetByTenWithItsGradientAndBorder)
+TEST_F (PatternViewCard, DrawsTheCardInsetByTenWithItsGradientAndBorder)
 {
     setPattern (sixteenNotes());
     const auto drawing = paint();
@@ -171,7 +171,7 @@ TEST_F (MathDisplayView, DrawsTheCardInsetByTenWithItsGradientAndBorder)
     expectBoundsNear (flatBounds (border.path), 9.4f, 9.4f, 567.2f, 233.2f, 0.05f, "border");
 }
 
-TEST_F (MathDisplayView, DrawsTheCurveGridAtEighthsAndFifths)
+TEST_F (PatternViewCard, DrawsTheCurveGridAtEighthsAndFifths)
 {
     setPattern (sixteenNotes());
     const auto drawing = paint();
@@ -205,7 +205,7 @@ TEST_F (MathDisplayView, DrawsTheCurveGridAtEighthsAndFifths)
     }
 }
 
-TEST_F (MathDisplayView, StrokesTheCurveTwiceThroughTheValues)
+TEST_F (PatternViewCard, StrokesTheCurveTwiceThroughTheValues)
 {
     setPattern (sixteenNotes());
     pattern.curveValues[64] = 1.0f;    // highest point
@@ -234,7 +234,7 @@ TEST_F (MathDisplayView, StrokesTheCurveTwiceThroughTheValues)
                       2.0f * 30.9658f + 2.1f, 0.05f, "line");
 }
 
-TEST_F (MathDisplayView, DrawsEverySecondPointAsAGateAndVelocityBar)
+TEST_F (PatternViewCard, DrawsEverySecondPointAsAGateAndVelocityBar)
 {
     setPattern (sixteenNotes());
     for (size_t i = 0; i < 128; ++i)
@@ -270,7 +270,7 @@ TEST_F (MathDisplayView, DrawsEverySecondPointAsAGateAndVelocityBar)
     EXPECT_NEAR (closed[0].getX(), x4, 0.01f);
 }
 
-TEST_F (MathDisplayView, MarksThePlayheadWithAHaloAndACore)
+TEST_F (PatternViewCard, MarksThePlayheadWithAHaloAndACore)
 {
     setPattern (sixteenNotes());
     pattern.curveValues[127] = 0.5f;
@@ -290,7 +290,7 @@ TEST_F (MathDisplayView, MarksThePlayheadWithAHaloAndACore)
     EXPECT_EQ (drawing.pixel (551, 66).getARGB(), 0xffffce80u);
 }
 
-TEST_F (MathDisplayView, AStoppedSequencerShowsNoPlayheadAndNoHighlightedCell)
+TEST_F (PatternViewCard, AStoppedSequencerShowsNoPlayheadAndNoHighlightedCell)
 {
     setPattern (sixteenNotes());
     const auto drawing = paint();
@@ -303,7 +303,7 @@ TEST_F (MathDisplayView, AStoppedSequencerShowsNoPlayheadAndNoHighlightedCell)
     EXPECT_TRUE (drawing.glyphIndicesInColour (0xffffda98u).empty());
 }
 
-TEST_F (MathDisplayView, WritesTheTitleAndTheRootInUpperCase)
+TEST_F (PatternViewCard, WritesTheTitleAndTheRootInUpperCase)
 {
     setPattern (sixteenNotes(), true, 61, 0, 3);
     const auto drawing = paint();
@@ -324,7 +324,7 @@ TEST_F (MathDisplayView, WritesTheTitleAndTheRootInUpperCase)
     EXPECT_LT (header->position.y, 148.48f + 18.0f + 0.5f);
 }
 
-TEST_F (MathDisplayView, SixteenStepsFillOneRowAndThePlayingNoteIsHighlighted)
+TEST_F (PatternViewCard, SixteenStepsFillOneRowAndThePlayingNoteIsHighlighted)
 {
     const auto notes = sixteenNotes();
     setPattern (notes);
@@ -368,7 +368,7 @@ TEST_F (MathDisplayView, SixteenStepsFillOneRowAndThePlayingNoteIsHighlighted)
     EXPECT_EQ (first->height, 8.8f);
 }
 
-TEST_F (MathDisplayView, APlayingRestGetsAThinRedOutline)
+TEST_F (PatternViewCard, APlayingRestGetsAThinRedOutline)
 {
     setPattern (sixteenNotes());
     setLive (5, -1, 40);  // step 5 is a rest
@@ -383,7 +383,7 @@ TEST_F (MathDisplayView, APlayingRestGetsAThinRedOutline)
     EXPECT_EQ (drawing.glyphIndicesInColour (0x6bff7094u), repeated (glyphsOf ("--", juce::Font (8.8f)), 4));
 }
 
-TEST_F (MathDisplayView, SixtyFourStepsWithRoomForTwentyColumnsMakeFourRowsOfSixteen)
+TEST_F (PatternViewCard, SixtyFourStepsWithRoomForTwentyColumnsMakeFourRowsOfSixteen)
 {
     // Width 628: the grid is 628 - 112 - 8 - 28 = 480 wide, round(480 / 24) = 20
     // columns at most; rows = ceil(64 / 20) = 4, columns = ceil(64 / 4) = 16.
@@ -403,7 +403,7 @@ TEST_F (MathDisplayView, SixtyFourStepsWithRoomForTwentyColumnsMakeFourRowsOfSix
     EXPECT_EQ (drawing.glyphIndicesInColour (0xb8ffffffu), repeated (glyphsOf ("C4", juce::Font (8.8f)), 63));
 }
 
-TEST_F (MathDisplayView, ACellFontShrinksWithTheRowsDownToItsMinimum)
+TEST_F (PatternViewCard, ACellFontShrinksWithTheRowsDownToItsMinimum)
 {
     // 128 steps at width 628: rows = ceil(128 / 20) = 7, cells 65.52 / 7 = 9.36
     // high: font 0.58 * 9.36 = 5.43, raised to 6.2.
@@ -417,7 +417,7 @@ TEST_F (MathDisplayView, ACellFontShrinksWithTheRowsDownToItsMinimum)
     EXPECT_EQ (drawing.glyphIndicesInColour (0xb8ffffffu).size(), 128u * glyphsOf ("C3", juce::Font (6.2f)).size());
 }
 
-TEST_F (MathDisplayView, APatternBeingComputedShowsPreparingAndRestsEverywhere)
+TEST_F (PatternViewCard, APatternBeingComputedShowsPreparingAndRestsEverywhere)
 {
     // Just after an invalidation: every note reset to -1, nothing valid yet.
     setPattern (std::vector<int> (16, -1), false);
@@ -445,11 +445,11 @@ TEST_F (MathDisplayView, APatternBeingComputedShowsPreparingAndRestsEverywhere)
 
     // Even with notes arriving, an incomplete table stays "PREPARING".
     setPattern (sixteenNotes(), false);
-    EXPECT_EQ (MathDisplay::getExportButtonText (processor.getEngine().patternSnapshot(), false), "PREPARING");
-    EXPECT_EQ (MathDisplay::getExportButtonText (processor.getEngine().patternSnapshot(), true), "PREPARING");
+    EXPECT_EQ (PatternView::getExportButtonText (processor.getEngine().patternSnapshot(), false), "PREPARING");
+    EXPECT_EQ (PatternView::getExportButtonText (processor.getEngine().patternSnapshot(), true), "PREPARING");
 }
 
-TEST_F (MathDisplayView, DrawsTheExportButtonForEachState)
+TEST_F (PatternViewCard, DrawsTheExportButtonForEachState)
 {
     const auto bodyStart = [] (const Drawing& drawing)
     {
@@ -508,7 +508,7 @@ TEST_F (MathDisplayView, DrawsTheExportButtonForEachState)
 }
 
 //==============================================================================
-TEST_F (MathDisplayView, HoveringTheButtonShowsAPointingHand)
+TEST_F (PatternViewCard, HoveringTheButtonShowsAPointingHand)
 {
     setPattern (sixteenNotes());
 
@@ -536,7 +536,7 @@ TEST_F (MathDisplayView, HoveringTheButtonShowsAPointingHand)
     EXPECT_TRUE (view->getMouseCursor() == juce::MouseCursor::NormalCursor);
 }
 
-TEST_F (MathDisplayView, AFivePixelMoveStartsNoDragASixPixelMoveDoes)
+TEST_F (PatternViewCard, AFivePixelMoveStartsNoDragASixPixelMoveDoes)
 {
     setPattern (sixteenNotes(), true, 60, 0, 3);
     const juce::Point<float> at (500.0f, 220.0f);
@@ -574,7 +574,7 @@ TEST_F (MathDisplayView, AFivePixelMoveStartsNoDragASixPixelMoveDoes)
     EXPECT_EQ (dragStarts.size(), 1u);
 }
 
-TEST_F (MathDisplayView, TheLabelSaysDropInDawWhileDraggingWhateverTheHover)
+TEST_F (PatternViewCard, TheLabelSaysDropInDawWhileDraggingWhateverTheHover)
 {
     setPattern (sixteenNotes());
     const juce::Point<float> at (500.0f, 220.0f);
@@ -606,7 +606,7 @@ TEST_F (MathDisplayView, TheLabelSaysDropInDawWhileDraggingWhateverTheHover)
     EXPECT_EQ (countMidiFiles (temporary.exportFolder()), 2);
 }
 
-TEST_F (MathDisplayView, ADragThatCannotStartDeletesItsFileAtOnce)
+TEST_F (PatternViewCard, ADragThatCannotStartDeletesItsFileAtOnce)
 {
     setPattern (sixteenNotes());
     dragStartResult = false;
@@ -620,7 +620,7 @@ TEST_F (MathDisplayView, ADragThatCannotStartDeletesItsFileAtOnce)
     EXPECT_EQ (countMidiFiles (temporary.exportFolder()), 0);
 }
 
-TEST_F (MathDisplayView, OnlyAPressOnTheButtonOfAReadyPatternArmsIt)
+TEST_F (PatternViewCard, OnlyAPressOnTheButtonOfAReadyPatternArmsIt)
 {
     const juce::Point<float> at (500.0f, 220.0f);
 
@@ -653,7 +653,7 @@ TEST_F (MathDisplayView, OnlyAPressOnTheButtonOfAReadyPatternArmsIt)
     EXPECT_FALSE (temporary.exportFolder().exists());
 }
 
-TEST_F (MathDisplayView, TheEndOfADragAfterTheViewIsGoneIsHarmless)
+TEST_F (PatternViewCard, TheEndOfADragAfterTheViewIsGoneIsHarmless)
 {
     setPattern (sixteenNotes());
     const juce::Point<float> at (500.0f, 220.0f);
@@ -666,7 +666,7 @@ TEST_F (MathDisplayView, TheEndOfADragAfterTheViewIsGoneIsHarmless)
     EXPECT_TRUE (juce::File (dragStarts[0].files[0]).existsAsFile());
 }
 
-TEST_F (MathDisplayView, ADragEndingBeforeItsStartReturnsIsNotLeftRunning)
+TEST_F (PatternViewCard, ADragEndingBeforeItsStartReturnsIsNotLeftRunning)
 {
     setPattern (sixteenNotes());
     view->startFileDrag = [] (const juce::StringArray&, std::function<void()> onFinished)
@@ -682,7 +682,7 @@ TEST_F (MathDisplayView, ADragEndingBeforeItsStartReturnsIsNotLeftRunning)
     EXPECT_EQ (countMidiFiles (temporary.exportFolder()), 1);
 }
 
-TEST_F (MathDisplayView, ConstructionRemovesExportsOlderThanADay)
+TEST_F (PatternViewCard, ConstructionRemovesExportsOlderThanADay)
 {
     const auto folder = temporary.exportFolder();
     ASSERT_TRUE (folder.createDirectory().wasOk());
@@ -698,10 +698,10 @@ TEST_F (MathDisplayView, ConstructionRemovesExportsOlderThanADay)
     ASSERT_TRUE (recent.setLastModificationTime (juce::Time (now - 23 * hour)));
     ASSERT_TRUE (other.setLastModificationTime (juce::Time (now - 25 * hour)));
 
-    MathDisplay another (processor);
+    PatternView another (processor);
 
     EXPECT_FALSE (old.exists());
     EXPECT_TRUE (recent.existsAsFile());
     EXPECT_TRUE (other.existsAsFile());
-    EXPECT_EQ (MathDisplay::getMidiExportDirectory(), folder);
+    EXPECT_EQ (PatternView::getMidiExportDirectory(), folder);
 }

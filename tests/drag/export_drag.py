@@ -55,7 +55,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN_WIDTH, SCREEN_HEIGHT = 2200, 1000
 
 # The editor's design canvas and where the views sit on the CORE page, in the
-# editor's own units (see PluginEditor.cpp: resized(), and MathDisplay.cpp:
+# editor's own units (see PluginEditor.cpp: resized(), and PatternView.cpp:
 # getExportButtonBounds()).
 DESIGN_WIDTH, DESIGN_HEIGHT = 1180, 772
 CONTENT_OFFSET_Y = 52
