@@ -1,6 +1,10 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
+#include "parameters/ParameterChoices.h"
+
+#include <array>
+#include <cstring>
+#include <stdexcept>
 
 #include <ctime>
 
@@ -16,10 +20,14 @@ inline double threadSeconds()
     return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1.0e-9;
 }
 
-// A parameter set as a host would, from the text its read-out shows.
-inline void set (QuillmereAudioProcessor& processor, const char* id, const juce::String& text)
+// The index of a choice item by its text, as a host shows it.
+template <std::size_t size>
+int choiceOf (const std::array<const char*, size>& items, const char* item)
 {
-    auto* parameter = processor.getValueTreeState().getParameter (id);
-    parameter->setValueNotifyingHost (parameter->getValueForText (text));
+    for (std::size_t i = 0; i < size; ++i)
+        if (std::strcmp (items[i], item) == 0)
+            return static_cast<int> (i);
+
+    throw std::invalid_argument (item);
 }
 } // namespace BenchmarkSupport

@@ -2,6 +2,8 @@
 
 #include "BenchmarkSupport.h"
 
+#include "engine/SynthEngine.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -21,19 +23,19 @@ constexpr int numKeys = 24;
 constexpr int seconds = 20;
 constexpr int numSamples = static_cast<int> (sampleRate) * seconds;
 
-using BenchmarkSupport::set;
 using BenchmarkSupport::threadSeconds;
 
 double renderFullLoad()
 {
-    QuillmereAudioProcessor processor;
-    set (processor, "mathEnabled", "Off");
-    set (processor, "osc2Enabled", "On");
-    set (processor, "filterEnabled", "On");
-    set (processor, "filterSlope", "24 dB");
-    set (processor, "delayEnabled", "On");
-    set (processor, "reverbEnabled", "On");
-    processor.prepareToPlay (sampleRate, blockSize);
+    SynthEngine engine (SynthEngine::Output::sound);
+    auto& parameters = engine.parameters();
+    parameters.mathEnabled = false;
+    parameters.osc2Enabled = true;
+    parameters.filterEnabled = true;
+    parameters.filterSlope = true;  // 24 dB
+    parameters.delayEnabled = true;
+    parameters.reverbEnabled = true;
+    engine.prepare (sampleRate, blockSize);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -43,7 +45,7 @@ double renderFullLoad()
     const double start = threadSeconds();
     for (int done = 0; done < numSamples; done += blockSize)
     {
-        processor.processBlock (buffer, midi);
+        engine.process (buffer, midi, {});
         midi.clear();
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }

@@ -2,6 +2,10 @@
 
 #include "BenchmarkSupport.h"
 
+#include "engine/SynthEngine.h"
+#include "math/MathFamily.h"
+#include "parameters/ParameterAccess.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -16,47 +20,37 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 32;
 
-struct FastHost : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (400.0);
-        info.setIsPlaying (true);
-        return info;
-    }
-};
-
-using BenchmarkSupport::set;
+using BenchmarkSupport::choiceOf;
 using BenchmarkSupport::threadSeconds;
 } // namespace
 
 static void worstCaseBlock (benchmark::State& state)
 {
-    QuillmereAudioProcessor processor;
-    FastHost host;
-    processor.setPlayHead (&host);
+    SynthEngine engine (SynthEngine::Output::sound);
+    const Transport fastHost { 400.0, true };
 
-    set (processor, "mathFamily", "Chaos");
-    set (processor, "chaosFormula", "Rossler Z");
-    set (processor, "steps", "64");
-    set (processor, "chaosIterations", "64");
-    set (processor, "rate", "1/32");
-    set (processor, "filterEnabled", "On");
-    set (processor, "filterSlope", "24 dB");
-    set (processor, "filterResonance", "0.9");
-    set (processor, "delayEnabled", "On");
-    set (processor, "reverbEnabled", "On");
-    processor.prepareToPlay (sampleRate, blockSize);
+    auto& parameters = engine.parameters();
+    parameters.mathFamily = choiceOf (ParameterChoices::families, "Chaos");
+    parameters.chaosFormula = choiceOf (ParameterChoices::chaosFormulas, "Rossler Z");
+    parameters.steps = 64;
+    parameters.chaosIterations = 64;
+    parameters.rate = choiceOf (ParameterChoices::noteDivisions, "1/32");
+    parameters.filterEnabled = true;
+    parameters.filterSlope = true;  // 24 dB
+    parameters.filterResonance = 0.9f;
+    parameters.delayEnabled = true;
+    parameters.reverbEnabled = true;
+    engine.prepare (sampleRate, blockSize);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     for (int key = 0; key < 24; ++key)
         midi.addEvent (juce::MidiMessage::noteOn (1, 36 + key * 2, static_cast<juce::uint8> (110)), 0);
-    processor.processBlock (buffer, midi);
+    engine.process (buffer, midi, fastHost);
     midi.clear();
 
-    auto* cutoff = processor.getValueTreeState().getParameter ("filterCutoff");
+    // The cutoff moves as host automation moves it: along the knob's range.
+    const auto cutoffRange = makeNormalisableRange (specOf (ParameterIndex::filterCutoff));
     const double blockDuration = blockSize / sampleRate;
     double worstSeconds = 0.0, worstAfterFirstSecond = 0.0, totalSeconds = 0.0;
     std::int64_t blocksOverTenPercent = 0;
@@ -67,11 +61,11 @@ static void worstCaseBlock (benchmark::State& state)
     for (auto _ : state)
     {
         // A full sweep of the cutoff every 1500 blocks (one second).
-        cutoff->setValueNotifyingHost (static_cast<float> (block % 1500) / 1500.0f);
+        parameters.filterCutoff = cutoffRange.convertFrom0to1 (static_cast<float> (block % 1500) / 1500.0f);
         buffer.clear();
 
         const auto start = threadSeconds();
-        processor.processBlock (buffer, midi);
+        engine.process (buffer, midi, fastHost);
         const auto elapsed = threadSeconds() - start;
 
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
