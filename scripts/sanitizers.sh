@@ -16,10 +16,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 # The concurrency-relevant suites: the sequencer's live-step publication and the
 # display snapshot it feeds (also copied while the audio thread refills it),
+# the views painting while blocks play,
 # processBlock itself, the editor whose timer and envelope view read what the
 # audio thread writes, the MIDI output and the voice lanes the audio thread
 # fills, and the presets the message and host threads load.
-tsan_filter="Sequencer*:MathDisplay*:DisplaySnapshotConcurrency*:RealtimeSafety*:Editor*:EnvelopeDisplay*:EnvelopeMarkers*:OscilloscopeDisplay*:*MidiOutput*:PresetLoading*:PresetBar*:*VoiceLanes*"
+tsan_filter="Sequencer*:PatternPublication*:PatternPublisher*:EngineMath*:DisplaySnapshotConcurrency*:ViewConcurrency*:RealtimeSafety*:Editor*:EnvelopeDisplay*:OscilloscopeDisplay*:*MidiOutput*:PresetLoading*:PresetBar*:*VoiceLanes*"
 
 modes=("$@")
 [ ${#modes[@]} -eq 0 ] && modes=(asan tsan)
