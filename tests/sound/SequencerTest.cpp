@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -160,9 +161,12 @@ TEST_F (Sequencer, StackedNoteOnsNeedAsManyNoteOffs)
 
 TEST_F (Sequencer, FollowsTheHostTempoWithinItsLimits)
 {
-    // Samples per "1/16" step at 48 kHz.
+    // Samples per "1/16" step at 48 kHz. A tempo that is not a number is
+    // taken as the slowest, never as a step on every sample.
     const std::pair<std::optional<double>, int> tempos[] = {
         { std::nullopt, 6000 }, { 120.0, 6000 }, { 90.0, 8000 }, { 10.0, 36000 }, { 1000.0, 1800 },
+        { std::numeric_limits<double>::quiet_NaN(), 36000 }, { std::numeric_limits<double>::infinity(), 1800 },
+        { -std::numeric_limits<double>::infinity(), 36000 },
     };
 
     for (const auto& [bpm, samplesPerStep] : tempos)
