@@ -85,5 +85,5 @@ TEST (ViewConcurrency, ViewsPaintWhileBlocksPlay)
 
     EXPECT_GE (blocks.load(), 200);
     EXPECT_GT (markersSeen, 0u);
-    EXPECT_TRUE (processor.getEngine().patternSnapshot().complete);
+    EXPECT_EQ (processor.getEngine().patternSnapshot().stepCount, 16);
 }
