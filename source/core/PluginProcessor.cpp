@@ -77,15 +77,11 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     engine->process (buffer, midiMessages, transport);
 }
 
-// Bypassed, the MIDI plug-in passes its input through; the instrument keeps
-// the framework's behaviour.
+// Hosts call this for the VST3 bypass parameter and LV2's lv2:enabled. The
+// framework's default would drop the MIDI and leave the engine as it was, so
+// a key released while bypassed would keep the pattern playing afterwards.
 void QuillmereAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    if (variant != Variant::midiOutput)
-    {
-        juce::AudioProcessor::processBlockBypassed (buffer, midiMessages);
-        return;
-    }
-
+    juce::ScopedNoDenormals noDenormals;
     engine->processBypassed (buffer, midiMessages);
 }

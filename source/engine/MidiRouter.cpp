@@ -50,7 +50,31 @@ void MidiRouter::endStepNote() noexcept
 }
 
 bool MidiRouter::keyOn (int channel, int note, int velocity) noexcept { return output.noteOn (channel, note, velocity, position); }
-void MidiRouter::keyOff (int channel, int note, int releaseVelocity) noexcept { output.noteOff (channel, note, releaseVelocity, position); }
+void MidiRouter::keyOff (int channel, int note, int releaseVelocity, int latestChannel) noexcept
+{
+    if (output.isSounding (channel, note))
+    {
+        output.noteOff (channel, note, releaseVelocity, position);
+        return;
+    }
+
+    if (output.isSounding (latestChannel, note))
+    {
+        output.noteOff (latestChannel, note, releaseVelocity, position);
+        return;
+    }
+
+    for (int other = 1; other <= NoteOutput::numChannels; ++other)
+        if (output.noteOff (other, note, releaseVelocity, position))
+            return;
+}
+
+void MidiRouter::liftPedals() noexcept
+{
+    for (int channel = 1; channel <= NoteOutput::numChannels; ++channel)
+        if (output.isPedalDown (channel))
+            output.sustainPedal (channel, 0, position);
+}
 void MidiRouter::pedal (int channel, int value) noexcept { output.sustainPedal (channel, value, position); }
 void MidiRouter::pitchWheel (int channel, int position14Bit) noexcept { output.pitchWheel (channel, position14Bit, position); }
 

@@ -23,8 +23,14 @@ public:
 
     // The keys' own messages while the math engine is off.
     bool keyOn (int channel, int note, int velocity) noexcept;  // false when there was no room
-    void keyOff (int channel, int note, int releaseVelocity) noexcept;
+    // Ends the key's note downstream: on `channel` if it sounds there, else
+    // on the channel of the key's latest note-on, else on any channel where
+    // it sounds. The instrument knows a key, not a key per channel, so a
+    // note-off from another channel must still end what the key started.
+    void keyOff (int channel, int note, int releaseVelocity, int latestChannel) noexcept;
     void pedal (int channel, int value) noexcept;
+    // Lifts the pedal on every channel where it is down downstream.
+    void liftPedals() noexcept;
     void pitchWheel (int channel, int position14Bit) noexcept;
 
     // Ends everything this output holds on.
@@ -32,8 +38,6 @@ public:
 
     // Bypassed: the message goes out as it came, the notes counted.
     void passThrough (const juce::uint8* data, int size) noexcept;
-    bool isPassingThrough() const noexcept { return passingThrough; }
-    void setPassingThrough (bool shouldPass) noexcept { passingThrough = shouldPass; }
 
     const NoteOutput& getOutput() const noexcept { return output; }
     void copyTo (juce::MidiBuffer& buffer) const { output.copyTo (buffer); }
@@ -43,5 +47,4 @@ private:
     int position = 0;
     int stepNote = -1;      // the pattern's note sent and not yet ended, or -1
     int stepChannel = 1;
-    bool passingThrough = false;
 };

@@ -68,10 +68,10 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     router.beginBlock();
 
     // Back from bypass: the input that passed through meanwhile ends now.
-    if (router.isPassingThrough())
+    if (bypassed)
     {
         router.releaseAll();
-        router.setPassingThrough (false);
+        bypassed = false;
     }
 
     if (resetRequested.exchange (false))
@@ -160,30 +160,39 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     outputStage.process (buffer);
 }
 
-// Bypassed, the MIDI plug-in gets out of the way: what it was playing ends at
-// the block's first sample, the keys go back to rest, and the input passes
-// through untouched, as it would if the plug-in were not there.
+// Bypassed, the instrument falls silent and the MIDI plug-in gets out of the
+// way: what either was playing ends at the block's first sample and the keys
+// and pedal go back to rest, since their note-offs may arrive while bypassed
+// and would otherwise never reach the engine. The MIDI plug-in passes its
+// input through untouched, as it would if it were not there; the
+// instrument's input is the host's to drop.
 void SynthEngine::processBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept
 {
     buffer.clear();
     router.beginBlock();
 
-    if (! router.isPassingThrough())
+    if (! bypassed)
     {
         resetAll();
-        router.setPassingThrough (true);
+        bypassed = true;
     }
 
-    const int lastSample = std::max (0, buffer.getNumSamples() - 1);
-
-    for (const auto event : midiMessages)
+    if (outputKind == Output::midi)
     {
-        router.setPosition (std::clamp (event.samplePosition, 0, lastSample));
-        router.passThrough (event.data, event.numBytes);
+        const int lastSample = std::max (0, buffer.getNumSamples() - 1);
+
+        for (const auto event : midiMessages)
+        {
+            router.setPosition (std::clamp (event.samplePosition, 0, lastSample));
+            router.passThrough (event.data, event.numBytes);
+        }
     }
 
     router.endBlock();
-    router.copyTo (midiMessages);
+
+    if (outputKind == Output::midi)
+        router.copyTo (midiMessages);
+
     voicePublisher.publish (voiceBank, runtime);
 }
 
@@ -248,7 +257,7 @@ void SynthEngine::noteOff (int note, int releaseVelocity, int channel) noexcept
     // Without the math engine the key's note-off passes through as it comes;
     // the receiving instrument's own pedal decides how long the note rings.
     if (! runtime.mathEnabled)
-        router.keyOff (channel, note, releaseVelocity);
+        router.keyOff (channel, note, releaseVelocity, keyState.state (note).channel);
 
     if (keyState.release (note) != KeyState::Release::released)
         return;
@@ -271,7 +280,14 @@ void SynthEngine::sustainPedal (int value, int channel) noexcept
     // With the math engine the pedal holds the keys that drive the pattern
     // and is not passed on; without it, it belongs to the keys' notes.
     if (! runtime.mathEnabled)
+    {
         router.pedal (channel, value);
+
+        // One pedal holds the keys whatever its channel, so lifting it on one
+        // channel lifts it downstream wherever it is down.
+        if (! down)
+            router.liftPedals();
+    }
 
     const bool wasDown = keyState.isPedalDown();
     const auto letGo = keyState.movePedal (down, channel);
@@ -338,7 +354,7 @@ void SynthEngine::handOverHeldKeys() noexcept
 
         const int velocity = juce::roundToInt (key.velocity * 127.0f);
         if (router.keyOn (key.channel, note, velocity) && key.noteOnCount == 0)
-            router.keyOff (key.channel, note, 0);  // the key is up; only the pedal holds it
+            router.keyOff (key.channel, note, 0, key.channel);  // the key is up; only the pedal holds it
     }
 }
 

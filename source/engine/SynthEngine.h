@@ -48,8 +48,9 @@ public:
     // One block. The buffer is overwritten; the MIDI plug-in's buffer is
     // replaced by the notes it sends.
     void process (juce::AudioBuffer<float>&, juce::MidiBuffer&, const Transport&) noexcept;
-    // Bypassed, the MIDI plug-in passes its input through; what it was playing
-    // ends first, and what passed through ends when it comes back.
+    // Bypassed, the instrument is silent and the MIDI plug-in passes its
+    // input through; what either was playing ends first, the keys and pedal
+    // are released, and what passed through ends when it comes back.
     void processBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) noexcept;
 
     // Everything stops and empties at the start of the next block (PANIC,
@@ -107,6 +108,7 @@ private:
 
     int stepVoice = -1;          // the voice of the step being played, or -1
     bool hostWasPlaying = false;
+    bool bypassed = false;
     bool lastMathEnabled = false;
     std::atomic<bool> resetRequested { false };
 };

@@ -15,27 +15,32 @@ inline void countPresses (const juce::MidiBuffer& input, PressCounts& pressed)
             ++pressed[{ message.getChannel(), message.getNoteNumber() }];
 }
 
-// Every pedal lifted and every key let go as often as it was pressed, with
+// The pedal lifted and every key let go as often as it was pressed, with
 // nothing else that ends notes wholesale: whatever sounds afterwards hangs.
-// Works with any host that runs a block as run (numSamples, midi); the
-// final silent stretch lets the last gate close.
+// The instrument has one pedal and knows a key whatever its channel, so the
+// pedal is lifted on channel 1 alone and every other note-off comes on the
+// next channel up from its note-on's, as a controller that remaps channels
+// would send them. Works with any host that runs a block as
+// run (numSamples, midi); the final silent stretch lets the last gate close.
 template <typename Host>
 void releaseEveryKey (Host& host, PressCounts& pressed, int settleSamples)
 {
-    juce::MidiBuffer pedalsUp;
-    for (int channel = 1; channel <= 16; ++channel)
-        pedalsUp.addEvent (juce::MidiMessage::controllerEvent (channel, 64, 0), 0);
-    host.run (64, pedalsUp);
+    juce::MidiBuffer pedalUp;
+    pedalUp.addEvent (juce::MidiMessage::controllerEvent (1, 64, 0), 0);
+    host.run (64, pedalUp);
 
     for (bool more = true; more;)
     {
         juce::MidiBuffer keysUp;
         more = false;
+        bool onAnotherChannel = false;
         for (auto& [key, count] : pressed)
         {
             if (count <= 0)
                 continue;
-            keysUp.addEvent (juce::MidiMessage::noteOff (key.first, key.second), 0);
+            const int channel = onAnotherChannel ? key.first % 16 + 1 : key.first;
+            onAnotherChannel = ! onAnotherChannel;
+            keysUp.addEvent (juce::MidiMessage::noteOff (channel, key.second), 0);
             more = --count > 0 || more;
         }
         host.run (64, keysUp);
