@@ -12,6 +12,9 @@ void QuillmereAudioProcessor::loadPreset (const Preset& preset)
     // the MIDI plug-in was playing end, rather than one patch's release
     // tail and echoes running on in the next.
     engine->requestReset();
+
+    // Hosts that show the program's name follow the new one.
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 void QuillmereAudioProcessor::loadInitPreset()
@@ -19,6 +22,7 @@ void QuillmereAudioProcessor::loadInitPreset()
     applyDefaultValues (valueTreeState);
     currentPreset.set (CurrentPreset::initName, Preset::withDefaults (CurrentPreset::initName));
     engine->requestReset();
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 bool QuillmereAudioProcessor::isCurrentPresetModified() const

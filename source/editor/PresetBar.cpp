@@ -242,6 +242,8 @@ void PresetBar::saveUnder (const juce::String& requested)
         }
 
         bar.processor.getCurrentPreset().set (name, preset);
+        // Hosts that show the program's name follow the new one.
+        bar.processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
         bar.library.refresh();
         bar.refresh();
     };
@@ -271,6 +273,7 @@ void PresetBar::deleteCurrent()
 
         // The sound stays as it is, now belonging to no saved preset.
         safeThis->processor.getCurrentPreset().set (name, std::nullopt);
+        safeThis->processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
         safeThis->library.refresh();
         safeThis->refresh();
     });

@@ -10,6 +10,7 @@
 #include "support/ScopedTemporaryFolder.h"
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 namespace
@@ -279,4 +280,35 @@ TEST_F (PresetBarTest, SitsInTheHeaderBetweenTheStatusLineAndReset)
             EXPECT_LT (right, static_cast<float> (bar->getX())) << text;
         }
     }
+}
+
+TEST_F (PresetBarTest, HostsAreToldOfEveryChangeOfTheProgramsName)
+{
+    // Hosts that show the program's name (a title bar, a preset field) learn
+    // of a change only through the processor's listeners.
+    struct ProgramChanges final : juce::AudioProcessorListener
+    {
+        int count = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override { count += details.programChanged ? 1 : 0; }
+    } changes;
+
+    processor.addListener (&changes);
+
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        { "an arrow", [this] { bar->loadEntry (1); } },
+        { "RESET", [this] { findDescendant<juce::TextButton> (*editor, [] (juce::TextButton& b) { return b.getButtonText() == "RESET"; })->onClick(); } },
+        { "SAVE AS", [this] { saveAs ("Told"); } },
+        { "DELETE", [this] { button ("DELETE").onClick(); } },
+        { "the host's program list", [this] { processor.setCurrentProgram (2); } },
+    };
+
+    for (const auto& [name, action] : actions)
+    {
+        const int before = changes.count;
+        action();
+        EXPECT_EQ (changes.count, before + 1) << name;
+    }
+
+    processor.removeListener (&changes);
 }
