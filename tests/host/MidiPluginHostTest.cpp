@@ -521,7 +521,7 @@ TEST (MidiPluginHost, RandomStreamsLeaveNoNoteOn)
 
             if (block % 10 == 9)
             {
-                releaseEveryKey (session, pressed, 2048);
+                releaseEveryKey (session, pressed, 2048, bypass->getValue() >= 0.5f);
                 if (! session.unbalancedNotes().empty())
                     hanging.push_back (block);
             }

@@ -20,13 +20,17 @@ inline void countPresses (const juce::MidiBuffer& input, PressCounts& pressed)
 // The instrument has one pedal and knows a key whatever its channel, so the
 // pedal is lifted on channel 1 alone and every other note-off comes on the
 // next channel up from its note-on's, as a controller that remaps channels
-// would send them. Works with any host that runs a block as
-// run (numSamples, midi); the final silent stretch lets the last gate close.
+// would send them. A bypassed plug-in passes its input through untouched,
+// as if it were not there, so for one the pedal is lifted and every key let
+// go on its own channel (`ownChannels`). Works with any host that runs a
+// block as run (numSamples, midi); the final silent stretch lets the last
+// gate close.
 template <typename Host>
-void releaseEveryKey (Host& host, PressCounts& pressed, int settleSamples)
+void releaseEveryKey (Host& host, PressCounts& pressed, int settleSamples, bool ownChannels = false)
 {
     juce::MidiBuffer pedalUp;
-    pedalUp.addEvent (juce::MidiMessage::controllerEvent (1, 64, 0), 0);
+    for (int channel = 1; channel <= (ownChannels ? 16 : 1); ++channel)
+        pedalUp.addEvent (juce::MidiMessage::controllerEvent (channel, 64, 0), 0);
     host.run (64, pedalUp);
 
     for (bool more = true; more;)
@@ -38,7 +42,7 @@ void releaseEveryKey (Host& host, PressCounts& pressed, int settleSamples)
         {
             if (count <= 0)
                 continue;
-            const int channel = onAnotherChannel ? key.first % 16 + 1 : key.first;
+            const int channel = onAnotherChannel && ! ownChannels ? key.first % 16 + 1 : key.first;
             onAnotherChannel = ! onAnotherChannel;
             keysUp.addEvent (juce::MidiMessage::noteOff (channel, key.second), 0);
             more = --count > 0 || more;
