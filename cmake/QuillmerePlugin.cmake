@@ -56,6 +56,7 @@ set(QUILLMERE_PLUGIN_SOURCES
     source/export/MidiExport.cpp
     source/presets/Preset.cpp
     source/presets/PresetFormat.cpp
+    source/presets/PresetName.cpp
     source/presets/FactoryPresets.cpp
     source/presets/UserPresetStore.cpp
     source/presets/PresetLibrary.cpp
@@ -74,6 +75,7 @@ juce_add_binary_data(QuillmereFactoryPresetData
     SOURCES ${quillmere_factory_presets})
 
 include(QuillmereSimd)
+include(QuillmereUnicode)
 
 # The sources, JUCE modules and settings every plug-in's shared code takes.
 function(quillmere_add_plugin_code plugin)
@@ -88,6 +90,7 @@ function(quillmere_add_plugin_code plugin)
             juce::juce_audio_utils
             juce::juce_dsp
             QuillmereFactoryPresetData
+            quillmere_utf8proc
         PUBLIC
             quillmere_math
             quillmere_juce_options

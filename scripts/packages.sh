@@ -6,6 +6,8 @@ QUILLMERE_BUILD_PACKAGES=(
     juce-modules-source
     # Highway: the voice lanes' vector code and its run-time choice of instruction set
     libhwy-dev
+    # utf8proc: preset names in one Unicode form (linked statically)
+    libutf8proc-dev
     # JUCE's Linux back ends: audio, fonts, X11 windows
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev

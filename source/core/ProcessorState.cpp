@@ -1,7 +1,8 @@
 #include "core/PluginProcessor.h"
 
 #include "parameters/SavedState.h"
-#include "presets/PresetLibrary.h"
+#include "presets/FactoryPresets.h"
+#include "presets/UserPresetStore.h"
 
 namespace
 {
@@ -16,18 +17,34 @@ void writePresetName (const CurrentPreset& currentPreset, juce::XmlElement& stat
         state.setAttribute (presetAttribute, name);
 }
 
+// The preset a state names, for the modified mark. Factory presets are in
+// the binary; a user preset is read from the few files its name leads to, so
+// a restore never lists the user's folder nor reads any other file in it.
+std::optional<Preset> findPresetNamed (const juce::String& name)
+{
+    for (const auto& preset : getFactoryPresets())
+        if (juce::String (preset.name) == name)
+            return preset;
+
+    if (auto entry = UserPresetStore().find (name))
+        return std::move (entry->preset);
+
+    return std::nullopt;
+}
+
 void restorePresetName (CurrentPreset& currentPreset, const juce::XmlElement& stored)
 {
-    if (stored.getStringAttribute (presetAttribute).isEmpty())
+    const auto name = UserPresetStore::cleanName (stored.getStringAttribute (presetAttribute));
+
+    // "Init" is never written, but a state made by hand may name it; it is
+    // the defaults then, not a preset that cannot be found.
+    if (name.isEmpty() || name == CurrentPreset::initName)
     {
         currentPreset.set (CurrentPreset::initName, Preset::withDefaults (CurrentPreset::initName));
         return;
     }
 
-    const auto name = stored.getStringAttribute (presetAttribute);
-    const PresetLibrary library;
-    const auto* entry = library.find (name);
-    currentPreset.set (name, entry != nullptr ? std::optional<Preset> (entry->preset) : std::nullopt);
+    currentPreset.set (name, findPresetNamed (name));
 }
 } // namespace
 

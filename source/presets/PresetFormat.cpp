@@ -1,5 +1,7 @@
 #include "presets/PresetFormat.h"
 
+#include "presets/PresetName.h"
+
 #include <algorithm>
 #include <bitset>
 #include <charconv>
@@ -160,6 +162,11 @@ PresetReading parsePreset (std::string_view text)
         if (std::any_of (line.begin(), line.end(), [] (char c) { return static_cast<unsigned char> (c) < 0x20 && c != '\t'; }))
             return refuse ("control character in the text");
 
+        // Text that is not UTF-8 would reach the browser as whatever the
+        // bytes happen to decode to; it is refused rather than guessed at.
+        if (! isValidUtf8 (line))
+            return refuse ("the text is not valid UTF-8");
+
         // Header lines first: a description may itself contain "=".
         const auto colon = line.find (':');
         const auto equals = line.find ('=');
@@ -172,7 +179,12 @@ PresetReading parsePreset (std::string_view text)
             {
                 if (hasName)
                     return refuse ("a second name");
-                preset.name = value;
+                // Listed in the form every other name is compared in, so that
+                // the name shown is the name that finds this preset again.
+                auto name = normalisePresetName (value);
+                if (! name.name)
+                    return refuse (name.problem);
+                preset.name = std::move (*name.name);
                 hasName = true;
             }
             else if (key == "category")

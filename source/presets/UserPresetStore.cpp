@@ -1,14 +1,90 @@
 #include "presets/UserPresetStore.h"
 
+#include "presets/PresetName.h"
+
 #include <algorithm>
+#include <map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 constexpr const char* fileExtension = ".preset";
 
+// A save is written under this extension first, hidden, and renamed to its
+// ".preset" name only when whole: a save cut short never looks like a preset.
+constexpr const char* partialFileExtension = ".partial";
+
+// How many further file names a preset may take when its own holds another
+// preset; also how many restoring a project looks at.
+constexpr int maximumCopies = 16;
+
 // Comfortably below the 255-byte limit of common Linux file systems, leaving
 // room for the hash, the extension and the temporary file's suffix.
 constexpr int maximumStemBytes = 160;
+
+// The file's bytes, or the reason it is not read. Opened without blocking
+// and checked on the open descriptor, so a FIFO or a device put in the folder
+// (or a link to one) is refused before a byte is read, and a file swapped
+// between a check and the read cannot slip through.
+std::optional<std::string> readSmallRegularFile (const juce::File& file, std::string& problem)
+{
+    const int descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+    {
+        problem = "cannot be read";
+        return std::nullopt;
+    }
+
+    struct Closer
+    {
+        int descriptor;
+        ~Closer() { ::close (descriptor); }
+    } closer { descriptor };
+
+    struct stat status {};
+    if (::fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode))
+    {
+        problem = "skipped: not a regular file";
+        return std::nullopt;
+    }
+
+    const auto tooLarge = "skipped: larger than " + std::to_string (UserPresetStore::maximumFileBytes / 1024) + " KiB, too large for a preset";
+    if (static_cast<std::uintmax_t> (status.st_size) > UserPresetStore::maximumFileBytes)
+    {
+        problem = tooLarge;
+        return std::nullopt;
+    }
+
+    // Read one byte past the limit, so a file that grew since fstat is caught.
+    std::string bytes (UserPresetStore::maximumFileBytes + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size())
+    {
+        const auto count = ::read (descriptor, bytes.data() + filled, bytes.size() - filled);
+        if (count == 0)
+            break;
+        if (count < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            problem = "cannot be read";
+            return std::nullopt;
+        }
+        filled += static_cast<std::size_t> (count);
+    }
+
+    if (filled > UserPresetStore::maximumFileBytes)
+    {
+        problem = tooLarge;
+        return std::nullopt;
+    }
+
+    bytes.resize (filled);
+    return bytes;
+}
 
 bool isPlainFileNameByte (unsigned char c)
 {
@@ -32,14 +108,13 @@ juce::File UserPresetStore::getDefaultFolder()
 
 juce::String UserPresetStore::cleanName (const juce::String& name)
 {
-    juce::String cleaned;
-    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
-        if (const auto c = *p; c >= 0x20 && c != 0x7f)
-            cleaned += c;
-    return cleaned.trim();
+    // A juce::String always holds valid UTF-8, so only a name read from a
+    // file can be refused; there the reader says why.
+    const auto reading = normalisePresetName (name.toStdString());
+    return reading.name ? juce::String::fromUTF8 (reading.name->c_str()) : juce::String();
 }
 
-juce::File UserPresetStore::fileFor (const juce::String& name) const
+juce::File UserPresetStore::fileFor (const juce::String& name, int copy) const
 {
     const auto utf8 = cleanName (name).toStdString();
     std::string stem;
@@ -78,6 +153,11 @@ juce::File UserPresetStore::fileFor (const juce::String& name) const
     if (stem.empty())
         stem = "%20";
 
+    // '~' is never a plain byte of a name, so "Name~2" cannot be another
+    // name's own file.
+    if (copy > 1)
+        stem.append ("~").append (std::to_string (copy));
+
     return folder.getChildFile (juce::String::fromUTF8 (stem.c_str()) + fileExtension);
 }
 
@@ -90,11 +170,12 @@ bool UserPresetStore::contains (const juce::String& name) const
 
 PresetReading UserPresetStore::readFile (const juce::File& file)
 {
-    juce::MemoryBlock data;
-    if (! file.existsAsFile() || ! file.loadFileAsData (data))
-        return { std::nullopt, "cannot read '" + file.getFullPathName().toStdString() + "'" };
+    std::string problem;
+    const auto bytes = readSmallRegularFile (file, problem);
+    if (! bytes)
+        return { std::nullopt, file.getFullPathName().toStdString() + ": " + problem };
 
-    auto reading = parsePreset ({ static_cast<const char*> (data.getData()), data.getSize() });
+    auto reading = parsePreset (*bytes);
     if (! reading.preset)
         reading.problem = file.getFullPathName().toStdString() + ": " + reading.problem;
     return reading;
@@ -104,13 +185,33 @@ UserPresetStore::Listing UserPresetStore::list() const
 {
     Listing listing;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + fileExtension))
+    // findChildFiles answers in no set order; sorted, the file that wins a
+    // name held twice is the same on every listing.
+    auto files = folder.findChildFiles (juce::File::findFilesAndDirectories, false, juce::String ("*") + fileExtension);
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) { return a.getFileName() < b.getFileName(); });
+
+    std::map<std::string, juce::File> fileOfName;
+
+    for (const auto& file : files)
     {
+        if (file.getFileName().startsWithChar ('.'))
+            continue;
+
         auto reading = readFile (file);
-        if (reading.preset)
-            listing.presets.push_back ({ std::move (*reading.preset), file });
-        else
+        if (! reading.preset)
+        {
             listing.problems.add (reading.problem);
+            continue;
+        }
+
+        if (const auto [first, inserted] = fileOfName.try_emplace (reading.preset->name, file); ! inserted)
+        {
+            listing.problems.add (file.getFullPathName() + ": skipped: a second preset called \"" + juce::String (reading.preset->name)
+                                  + "\" (the one listed is in " + first->second.getFileName() + ")");
+            continue;
+        }
+
+        listing.presets.push_back ({ std::move (*reading.preset), file });
     }
 
     std::sort (listing.presets.begin(), listing.presets.end(), [] (const Entry& a, const Entry& b)
@@ -120,7 +221,26 @@ UserPresetStore::Listing UserPresetStore::list() const
     return listing;
 }
 
-juce::Result UserPresetStore::save (Preset preset) const
+std::optional<UserPresetStore::Entry> UserPresetStore::find (const juce::String& name) const
+{
+    const auto wanted = cleanName (name);
+    if (wanted.isEmpty())
+        return std::nullopt;
+
+    for (int copy = 1; copy <= maximumCopies; ++copy)
+    {
+        const auto file = fileFor (wanted, copy);
+        if (! file.exists())
+            break;
+
+        if (auto reading = readFile (file); reading.preset && juce::String (reading.preset->name) == wanted)
+            return Entry { std::move (*reading.preset), file };
+    }
+
+    return std::nullopt;
+}
+
+juce::Result UserPresetStore::save (Preset preset, juce::File* savedTo) const
 {
     const auto name = cleanName (juce::String::fromUTF8 (preset.name.c_str()));
     if (name.isEmpty())
@@ -132,10 +252,24 @@ juce::Result UserPresetStore::save (Preset preset) const
         if (const auto created = folder.createDirectory(); created.failed())
             return juce::Result::fail ("cannot create the preset folder '" + folder.getFullPathName() + "': " + created.getErrorMessage());
 
-    const auto target = fileFor (name);
+    std::optional<juce::File> chosen;
+    for (const auto& entry : list().presets)
+        if (juce::String (entry.preset.name) == name)
+            chosen = entry.file;
+
+    for (int copy = 1; ! chosen && copy <= maximumCopies; ++copy)
+        if (const auto candidate = fileFor (name, copy); ! candidate.exists() && ! candidate.isSymbolicLink())
+            chosen = candidate;
+
+    if (! chosen)
+        return juce::Result::fail ("the files for a preset called '" + name + "' all hold other presets");
+
+    const auto target = *chosen;
     const auto text = formatPreset (preset);
 
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    const auto temporaryName = "." + target.getFileNameWithoutExtension() + "_"
+                               + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + partialFileExtension;
+    juce::TemporaryFile temporary (target, folder.getChildFile (temporaryName));
     bool written = false;
     if (auto stream = temporary.getFile().createOutputStream())
     {
@@ -147,6 +281,8 @@ juce::Result UserPresetStore::save (Preset preset) const
     if (! written || ! temporary.overwriteTargetFileWithTemporary())
         return juce::Result::fail ("cannot write the preset file '" + target.getFullPathName() + "'");
 
+    if (savedTo != nullptr)
+        *savedTo = target;
     return juce::Result::ok();
 }
 

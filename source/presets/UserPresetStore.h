@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <vector>
 
 // The user's presets: one file per preset, in the same text as the factory
@@ -26,8 +27,11 @@ public:
         juce::File file;
     };
 
-    // Every preset file in the folder that parses, by name; files that do not
-    // are reported in `problems` and otherwise skipped.
+    // Every preset file in the folder that parses, by name. Hidden files (an
+    // interrupted save's leftovers among them) are passed over; files that do
+    // not parse, are not regular files or are too large to be a preset, and
+    // a second file holding a name already listed, are reported in `problems`
+    // and otherwise skipped.
     struct Listing
     {
         std::vector<Entry> presets;
@@ -35,7 +39,7 @@ public:
     };
     Listing list() const;
 
-    // The name as it is stored: control characters dropped, outer spaces trimmed.
+    // The name as it is stored (see PresetName.h).
     static juce::String cleanName (const juce::String&);
 
     // The file a preset of this name is saved in: always a direct child of
@@ -43,20 +47,35 @@ public:
     // dots, control characters, '%') are written as %XX, so two different
     // names never share a file; a name too long for a file name is cut and
     // told apart by a hash of the whole name.
-    juce::File fileFor (const juce::String& name) const;
+    // `copy` above 1 gives the further names tried when that file already
+    // holds another preset ("Name~2.preset", ...).
+    juce::File fileFor (const juce::String& name, int copy = 1) const;
 
     bool contains (const juce::String& name) const;
 
+    // The preset of this name, read from the files its name leads to (the
+    // ones fileFor gives), without listing the folder: what restoring a
+    // project uses, so that it never reads any other file there.
+    std::optional<Entry> find (const juce::String& name) const;
+
     // Writes the preset (its name cleaned) to a temporary file beside the
     // target and renames it over the target, so that a failed save leaves the
-    // previous file whole. Overwrites without asking: callers ask first.
-    juce::Result save (Preset) const;
+    // previous file whole. The target is the file that holds a preset of this
+    // name, if there is one: that preset is replaced without asking (callers
+    // ask first). Otherwise it is the first of the names fileFor gives that
+    // is free, so a file holding another preset, or one that cannot be read,
+    // is never written over. `savedTo`, when given, receives the file.
+    juce::Result save (Preset, juce::File* savedTo = nullptr) const;
 
     // Deletes the preset of this name: the file it lives in by name, or any
     // file in the folder whose text carries that name.
     juce::Result remove (const juce::String& name) const;
 
+    // Reads a preset file. Only a regular file of at most maximumFileBytes
+    // is read; anything else (a FIFO that would block, a device, a file far
+    // too large to be a preset) is refused with the reason, unread.
     static PresetReading readFile (const juce::File&);
+    static constexpr std::size_t maximumFileBytes = 64 * 1024;
 
 private:
     juce::File folder;

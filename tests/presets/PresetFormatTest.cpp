@@ -1,6 +1,7 @@
 // The preset file's text: what it keeps, and what it refuses as a whole.
 
 #include "presets/PresetFormat.h"
+#include "presets/UserPresetStore.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,10 @@ TEST (PresetFormat, RefusesWhatItCannotReadWhole)
         { "category: Waves\nsteps = 8\n", "no name" },
         { "name: Lonely\nsteps = 8\n", "no category" },
         { header + "steps = 8\x01\n", "control character" },
+        { "name: \xc3\ncategory: Waves\n", "not valid UTF-8" },
+        { "name: Caf\xc3\xa9 \xe0\x80\x80\ncategory: Waves\n", "not valid UTF-8" },  // an overlong form
+        { "name: Fine\ncategory: Waves\ndescription: \xed\xa0\x80\n", "not valid UTF-8" },  // a surrogate
+        { "name: \t\x7f\ncategory: Waves\n", "no name" },
     };
 
     for (const auto& c : cases)
@@ -108,5 +113,33 @@ TEST (PresetFormat, RefusesWhatItCannotReadWhole)
         const auto reading = parsePreset (c.text);
         EXPECT_FALSE (reading.preset.has_value()) << c.text;
         EXPECT_NE (reading.problem.find (c.mentioned), std::string::npos) << "'" << reading.problem << "' for " << c.text;
+    }
+}
+
+// The name a file gives is listed in the one form names are compared and
+// looked up in, so that the browser's name always finds the preset again.
+TEST (PresetFormat, NamesAreReadInTheFormTheyAreLookedUpIn)
+{
+    struct Case
+    {
+        std::string written;
+        std::string read;
+    };
+
+    const Case cases[] = {
+        { "Night\tBus", "NightBus" },
+        { "Night\x7f Bus", "Night Bus" },
+        { "Caf\x65\xcc\x81", "Caf\xc3\xa9" },  // decomposed é is composed
+        { "Caf\xc3\xa9", "Caf\xc3\xa9" },
+        { "\xc2\xa0 Spaced \xc2\xa0", "Spaced" },  // no-break spaces are trimmed too
+        { "Bell \xc2\x85 Tower", "Bell  Tower" },   // a C1 control is dropped
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto reading = parsePreset ("name: " + c.written + "\ncategory: Waves\n");
+        ASSERT_TRUE (reading.preset.has_value()) << reading.problem;
+        EXPECT_EQ (reading.preset->name, c.read) << c.written;
+        EXPECT_EQ (juce::String (reading.preset->name), UserPresetStore::cleanName (juce::String::fromUTF8 (c.written.c_str()))) << c.written;
     }
 }

@@ -5,8 +5,18 @@
 #include "presets/PresetApplication.h"
 #include "presets/PresetFormat.h"
 
+#include "presets/UserPresetStore.h"
+
 #include "support/GestureLog.h"
 #include "support/ProcessorFixture.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScopedTemporaryFolder.h"
+
+#include <future>
+
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -203,4 +213,59 @@ TEST_F (PresetLoading, AStateNamingAPresetThatIsGoneShowsItAsChanged)
     EXPECT_TRUE (restored.isCurrentPresetModified());
     EXPECT_EQ (restored.getCurrentProgram(), 0);
     EXPECT_EQ (valuesOf (restored), allValues());
+}
+
+// Restoring a project happens on the host's thread, often while it loads a
+// whole session: it reads nothing in the user's preset folder but the preset
+// the state names, so a FIFO or a huge file there cannot stall the host.
+TEST_F (PresetLoading, RestoringAStateReadsOnlyThePresetItNames)
+{
+    const ScopedTemporaryFolder temporary;
+    const ScopedEnvironment dataHome ("XDG_DATA_HOME", temporary.folder.getFullPathName().toStdString());
+    const UserPresetStore store;
+
+    auto mine = presetDifferingFromDefaults();
+    mine.name = "Mine";
+    ASSERT_TRUE (store.save (mine).wasOk());
+    const auto fifo = store.getFolder().getChildFile ("stuck.preset");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    processor.loadPreset (mine);
+    const auto block = saveState();
+
+    QuillmereAudioProcessor restored;
+    auto restoring = std::async (std::launch::async, [&restored, &block]
+    {
+        restored.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    });
+    const bool finished = restoring.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
+    if (! finished)
+        ::close (::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY));  // lets the blocked reader go
+    ASSERT_TRUE (finished) << "restoring a state blocked on a FIFO in the preset folder";
+    restoring.get();
+
+    EXPECT_EQ (restored.getCurrentPreset().getName(), "Mine");
+    EXPECT_FALSE (restored.isCurrentPresetModified());
+}
+
+// "Init" is never written into a state, but a state written by hand or by a
+// script may name it: it means the defaults, not a preset gone missing.
+TEST_F (PresetLoading, AStateNamingInitIsTheDefaults)
+{
+    const auto fresh = saveState();
+    auto xml = juce::AudioProcessor::getXmlFromBinary (fresh.getData(), static_cast<int> (fresh.getSize()));
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute ("preset", "Init");
+    juce::MemoryBlock namingInit;
+    juce::AudioProcessor::copyXmlToBinary (*xml, namingInit);
+
+    QuillmereAudioProcessor restored;
+    restored.loadPreset (factory (3));
+    restored.setStateInformation (namingInit.getData(), static_cast<int> (namingInit.getSize()));
+    EXPECT_EQ (restored.getCurrentPreset().getName(), "Init");
+    EXPECT_FALSE (restored.isCurrentPresetModified());
+
+    juce::MemoryBlock again;
+    restored.getStateInformation (again);
+    EXPECT_EQ (again, fresh);
 }

@@ -3,9 +3,16 @@
 
 #include "presets/PresetLibrary.h"
 
+#include "support/ScopedEnvironment.h"
 #include "support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -124,21 +131,15 @@ TEST_F (UserPresetStoreTest, UnreadableFilesAreReportedAndSkipped)
 
 TEST_F (UserPresetStoreTest, TheFolderFollowsXdgDataHome)
 {
-    const auto* previous = std::getenv ("XDG_DATA_HOME");
-    const std::optional<std::string> saved = previous != nullptr ? std::optional<std::string> (previous) : std::nullopt;
-
-    setenv ("XDG_DATA_HOME", temporary.folder.getFullPathName().toRawUTF8(), 1);
-    EXPECT_EQ (UserPresetStore::getDefaultFolder(), temporary.folder.getChildFile ("Morvane Audio/Quillmere/Presets"));
+    {
+        const ScopedEnvironment dataHome ("XDG_DATA_HOME", temporary.folder.getFullPathName().toStdString());
+        EXPECT_EQ (UserPresetStore::getDefaultFolder(), temporary.folder.getChildFile ("Morvane Audio/Quillmere/Presets"));
+    }
 
     // Relative values are to be ignored, as the XDG rules say.
-    setenv ("XDG_DATA_HOME", "relative/data", 1);
+    const ScopedEnvironment dataHome ("XDG_DATA_HOME", "relative/data");
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     EXPECT_EQ (UserPresetStore::getDefaultFolder(), home.getChildFile (".local/share/Morvane Audio/Quillmere/Presets"));
-
-    if (saved)
-        setenv ("XDG_DATA_HOME", saved->c_str(), 1);
-    else
-        unsetenv ("XDG_DATA_HOME");
 }
 
 TEST (PresetNames, UserPresetsCannotTakeReservedNames)
@@ -147,4 +148,130 @@ TEST (PresetNames, UserPresetsCannotTakeReservedNames)
     EXPECT_TRUE (PresetLibrary::checkUserPresetName ("   ").failed());
     EXPECT_TRUE (PresetLibrary::checkUserPresetName ("\n\t").failed());
     EXPECT_TRUE (PresetLibrary::checkUserPresetName ("init").failed());
+}
+
+namespace
+{
+std::string textOf (const juce::File& file)
+{
+    return file.loadFileAsString().toStdString();
+}
+
+juce::StringArray namesIn (const UserPresetStore::Listing& listing)
+{
+    juce::StringArray names;
+    for (const auto& entry : listing.presets)
+        names.add (juce::String (entry.preset.name));
+    return names;
+}
+} // namespace
+
+// A file is named after the name it was first saved under, but its text may
+// hold another (edited by hand, or written by another version): saving must
+// never replace a preset other than the one of the name saved.
+TEST_F (UserPresetStoreTest, SavingNeverReplacesAFileHoldingAnotherPreset)
+{
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto dawnFile = store.fileFor ("Night Bus");
+    ASSERT_TRUE (dawnFile.replaceWithText ("name: Dawn\ncategory: Waves\nsteps = 5\n"));
+    const auto brokenFile = store.fileFor ("Broken");
+    ASSERT_TRUE (brokenFile.replaceWithText ("name: Broken\ncategory: Waves\nsteps = many\n"));
+    const auto dawnText = textOf (dawnFile), brokenText = textOf (brokenFile);
+
+    juce::File nightBusFile, brokenSavedTo;
+    ASSERT_TRUE (store.save (presetNamed ("Night Bus", 12.0f), &nightBusFile).wasOk());
+    ASSERT_TRUE (store.save (presetNamed ("Broken", 13.0f), &brokenSavedTo).wasOk());
+
+    EXPECT_EQ (textOf (dawnFile), dawnText);
+    EXPECT_EQ (textOf (brokenFile), brokenText);
+    EXPECT_NE (nightBusFile, dawnFile);
+    EXPECT_NE (brokenSavedTo, brokenFile);
+    EXPECT_EQ (nightBusFile.getParentDirectory(), folder);
+
+    // Saving the name again replaces its own file, wherever that is, and
+    // makes no third copy.
+    ASSERT_TRUE (store.save (presetNamed ("Night Bus", 24.0f)).wasOk());
+    const auto listing = store.list();
+    EXPECT_EQ (namesIn (listing), juce::StringArray ({ "Broken", "Dawn", "Night Bus" }));
+    const auto nightBus = std::find_if (listing.presets.begin(), listing.presets.end(), [] (const auto& e) { return e.preset.name == "Night Bus"; });
+    ASSERT_NE (nightBus, listing.presets.end());
+    EXPECT_EQ (nightBus->file, nightBusFile);
+    EXPECT_EQ (nightBus->preset.values[static_cast<std::size_t> (ParameterIndex::steps)], 24.0f);
+
+    // Found again by name without a listing, where restoring a project looks.
+    const auto found = store.find ("Night Bus");
+    ASSERT_TRUE (found.has_value());
+    EXPECT_EQ (found->file, nightBusFile);
+    EXPECT_FALSE (store.find ("Dawn").has_value()) << "a preset whose file has another name is only found by a listing";
+}
+
+// What else may lie in the folder: nothing there may block, exhaust memory
+// or show as a preset, and what is skipped is said.
+TEST_F (UserPresetStoreTest, ListingReadsOnlySmallRegularFiles)
+{
+    ASSERT_TRUE (store.save (presetNamed ("Good")).wasOk());
+
+    const auto fifo = folder.getChildFile ("stuck.preset");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (folder.getChildFile ("zero.preset"), false));
+    const auto huge = folder.getChildFile ("huge.preset");
+    ASSERT_TRUE (huge.create().wasOk());
+    ASSERT_EQ (::truncate (huge.getFullPathName().toRawUTF8(), 512 * 1024 * 1024), 0);  // sparse: no disk used
+    ASSERT_TRUE (folder.getChildFile ("folder.preset").createDirectory().wasOk());
+
+    // Leftovers of a save cut short, by this version and by earlier ones.
+    const auto presetText = formatPreset (presetNamed ("Warm Pad"));
+    ASSERT_TRUE (folder.getChildFile (".Warm Pad_temp1a2b3c.preset").replaceWithText (presetText));
+    ASSERT_TRUE (folder.getChildFile (".Warm Pad_1a2b3c.partial").replaceWithText (presetText));
+
+    auto listingInBackground = std::async (std::launch::async, [this] { return store.list(); });
+    const bool finished = listingInBackground.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
+    if (! finished)
+    {
+        // Opening the FIFO's other end lets the blocked reader go, so the
+        // failure is reported rather than the test hanging.
+        const int writer = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY);
+        ::close (writer);
+    }
+    ASSERT_TRUE (finished) << "listing blocked on a FIFO";
+
+    const auto listing = listingInBackground.get();
+    EXPECT_EQ (namesIn (listing), juce::StringArray ({ "Good" }));
+
+    for (const auto* skipped : { "stuck.preset", "zero.preset", "huge.preset", "folder.preset" })
+    {
+        const auto report = std::find_if (listing.problems.begin(), listing.problems.end(), [skipped] (const juce::String& p) { return p.contains (skipped); });
+        ASSERT_NE (report, listing.problems.end()) << skipped << " is not reported in:\n" << listing.problems.joinIntoString ("\n");
+        EXPECT_TRUE (report->contains ("skipped")) << *report;
+    }
+    EXPECT_EQ (listing.problems.size(), 4) << listing.problems.joinIntoString ("\n");
+}
+
+// Two spellings of one name, or a name with characters the listing drops,
+// must be one preset that can be saved over and deleted under the name shown.
+TEST_F (UserPresetStoreTest, ANameIsOnePresetHoweverItIsSpelled)
+{
+    const auto composed = juce::String::fromUTF8 ("Caf\xc3\xa9");
+    const auto decomposed = juce::String::fromUTF8 ("Cafe\xcc\x81");
+
+    ASSERT_TRUE (store.save (presetNamed (composed, 12.0f)).wasOk());
+    ASSERT_TRUE (store.save (presetNamed (decomposed, 13.0f)).wasOk());
+    EXPECT_EQ (namesIn (store.list()), juce::StringArray ({ composed }));
+    EXPECT_TRUE (store.contains (decomposed));
+
+    // Files written by hand: the second holding a name already listed is
+    // reported, not shown as a twin.
+    ASSERT_TRUE (folder.getChildFile ("zz-by-hand.preset").replaceWithText ("name: " + decomposed + "\ncategory: Waves\n"));
+    ASSERT_TRUE (folder.getChildFile ("tabbed.preset").replaceWithText ("name: Night\tBus\x7f\ncategory: Waves\n"));
+
+    const auto listing = store.list();
+    EXPECT_EQ (namesIn (listing), juce::StringArray (composed, "NightBus"));
+    ASSERT_EQ (listing.problems.size(), 1) << listing.problems.joinIntoString ("\n");
+    EXPECT_TRUE (listing.problems[0].contains ("zz-by-hand.preset") && listing.problems[0].contains ("second preset")) << listing.problems[0];
+
+    // Deleted under the name the listing shows, and under the name as typed.
+    EXPECT_TRUE (store.remove ("NightBus").wasOk());
+    EXPECT_TRUE (store.remove (decomposed).wasOk());
+    EXPECT_TRUE (store.remove (composed).wasOk()) << "the hand-written twin surfaces once the first is gone";
+    EXPECT_TRUE (namesIn (store.list()).isEmpty());
 }
