@@ -14,7 +14,10 @@
 // 64 iterations stepping at 1/32 at 400 bpm, in blocks of 32 samples so that
 // the display recomputation runs as often as it can. Reported per block, with
 // the median, 99th and 99.9th percentile and worst block as shares of the
-// block's duration and the real-time factor as counters.
+// block's duration and the real-time factor as counters. The argument is how
+// often the engine is reset (a preset arrow, a host's program change or state
+// restore): 0 never, 100 in every hundredth block, the keys pressed again in
+// the block after so that the load stays the heaviest.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -43,11 +46,18 @@ static void worstCaseBlock (benchmark::State& state)
     engine.prepare (sampleRate, blockSize);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
+    juce::MidiBuffer keys, midi;
     for (int key = 0; key < 24; ++key)
-        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + key * 2, static_cast<juce::uint8> (110)), 0);
-    engine.process (buffer, midi, fastHost);
-    midi.clear();
+        keys.addEvent (juce::MidiMessage::noteOn (1, 36 + key * 2, static_cast<juce::uint8> (110)), 0);
+    engine.process (buffer, keys, fastHost);
+
+    // Four seconds of echoes, so the delay line is full when the first reset comes.
+    for (int warmUp = 0; warmUp < static_cast<int> (4.5 * sampleRate) / blockSize; ++warmUp)
+    {
+        buffer.clear();
+        engine.process (buffer, midi, fastHost);
+    }
+    const auto resetEvery = state.range (0);
 
     // The cutoff moves as host automation moves it: along the knob's range.
     const auto cutoffRange = makeNormalisableRange (specOf (ParameterIndex::filterCutoff));
@@ -64,10 +74,19 @@ static void worstCaseBlock (benchmark::State& state)
         parameters.filterCutoff = cutoffRange.convertFrom0to1 (static_cast<float> (block % 1500) / 1500.0f);
         buffer.clear();
 
+        // Outside the timed span, as a host's thread would ask for it.
+        const bool resetNow = resetEvery > 0 && block % resetEvery == 0;
+        const bool keysAgain = resetEvery > 0 && block % resetEvery == 1;
+        if (resetNow)
+            engine.requestReset();
+        if (keysAgain)
+            midi = keys;
+
         const auto start = threadSeconds();
         engine.process (buffer, midi, fastHost);
         const auto elapsed = threadSeconds() - start;
 
+        midi.clear();
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         worstSeconds = std::max (worstSeconds, elapsed);
         if (block >= 1500)
@@ -96,4 +115,4 @@ static void worstCaseBlock (benchmark::State& state)
     state.counters["realtime_factor"] = blockDuration * static_cast<double> (block) / totalSeconds;
 }
 
-BENCHMARK (worstCaseBlock)->Iterations (300000);
+BENCHMARK (worstCaseBlock)->Arg (0)->Arg (100)->Iterations (300000);

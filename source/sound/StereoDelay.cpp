@@ -2,6 +2,7 @@
 
 #include "sound/Tempo.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -23,7 +24,7 @@ void StereoDelay::prepare (double newSampleRate, int maximumBlockSize)
     const int length = static_cast<int> (std::ceil (4.0 * sampleRate)) + maximumBlockSize + 4;
     if (line.getNumChannels() != 2 || line.getNumSamples() != length)
         line.setSize (2, length);
-    knownClear = false;
+    line.clear();
     clear();
 
     lastEnabled = runtime.delayEnabled;
@@ -41,13 +42,13 @@ void StereoDelay::followSwitch() noexcept
 
 void StereoDelay::clear() noexcept
 {
-    // Four seconds of silence are not worth clearing twice. The buffer's own
-    // flag also notices writes that bypassed process.
-    if (! knownClear || ! line.hasBeenCleared())
-        line.clear();
-
     writePosition = 0;
-    knownClear = true;
+    heldSamples = 0;
+}
+
+float StereoDelay::getHeldMagnitude() const noexcept
+{
+    return heldSamples > 0 ? line.getMagnitude (0, heldSamples) : 0.0f;
 }
 
 void StereoDelay::process (juce::AudioBuffer<float>& buffer, double bpm) noexcept
@@ -89,6 +90,7 @@ void StereoDelay::process (juce::AudioBuffer<float>& buffer, double bpm) noexcep
     auto* right = numChannels > 1 ? buffer.getWritePointer (1) : left;
 
     int position = writePosition;
+    int held = heldSamples;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -108,8 +110,14 @@ void StereoDelay::process (juce::AudioBuffer<float>& buffer, double bpm) noexcep
         const int i1 = i0 + 1 < length ? i0 + 1 : 0;
         const auto fraction = static_cast<float> (readPosition - (double) i0);
 
-        const float tapL = line0[i0] + fraction * (line0[i1] - line0[i0]);
-        const float tapR = line1[i0] + fraction * (line1[i1] - line1[i0]);
+        // An index the line has not been written at since it was cleared
+        // holds silence.
+        const bool held0 = i0 < held, held1 = i1 < held;
+        const float l0 = held0 ? line0[i0] : 0.0f, l1 = held1 ? line0[i1] : 0.0f;
+        const float r0 = held0 ? line1[i0] : 0.0f, r1 = held1 ? line1[i1] : 0.0f;
+
+        const float tapL = l0 + fraction * (l1 - l0);
+        const float tapR = r0 + fraction * (r1 - r0);
 
         // Crossing the taps makes each echo change sides; with the same signal
         // in both lines this is inaudible, which is what a mono voice mix gives.
@@ -121,9 +129,11 @@ void StereoDelay::process (juce::AudioBuffer<float>& buffer, double bpm) noexcep
         left[i] = dry * inL + wet * tapL;
         right[i] = dry * inR + wet * tapR;
 
+        // Until the line wraps, the write position is the count held.
+        held = std::max (held, position + 1);
         position = position + 1 < length ? position + 1 : 0;
     }
 
     writePosition = position;
-    knownClear = false;
+    heldSamples = held;
 }

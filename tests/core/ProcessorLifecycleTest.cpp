@@ -227,7 +227,7 @@ TEST_F (ProcessorLifecycle, ChangeDetectorsStartFromTheCurrentSettings)
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
     EXPECT_TRUE (engine.delay().isKnownClear());
-    EXPECT_EQ (engine.delay().getLine().getMagnitude (0, engine.delay().getLength()), 0.0f);
+    EXPECT_EQ (engine.delay().getHeldMagnitude(), 0.0f);
 }
 
 TEST_F (ProcessorLifecycle, ABlockTakesAPendingResetAndFillsTheBuffer)
@@ -294,6 +294,6 @@ TEST_F (ProcessorLifecycle, ReleaseKeepsBuffersAllocated)
     processor.releaseResources();
 
     EXPECT_EQ (engine.delay().getLength(), length);
-    EXPECT_EQ (engine.delay().getLine().getSample (0, 10), 0.0f);
+    EXPECT_EQ (engine.delay().getHeldMagnitude(), 0.0f);
     EXPECT_FALSE (engine.keys().state (1).held);
 }

@@ -190,18 +190,16 @@ TEST_F (SavedState, RestoreResetsTheEngineAtTheNextBlock)
     }
 
     const auto& engine = processor.getEngine();
-    const auto& line = engine.delay().getLine();
     ASSERT_TRUE (engine.keys().state (62).held);
     ASSERT_TRUE (engine.sequencer().isRunning());
-    ASSERT_GT (line.getMagnitude (0, 0, line.getNumSamples()), 0.0f);
+    ASSERT_GT (engine.delay().getHeldMagnitude(), 0.0f);
 
     processor.setStateInformation ("junk", 4);
     processor.processBlock (buffer, midi);
 
     EXPECT_FALSE (engine.keys().state (62).held);
     EXPECT_FALSE (engine.sequencer().isRunning());
-    EXPECT_EQ (line.getMagnitude (0, 0, line.getNumSamples()), 0.0f);
-    EXPECT_EQ (line.getMagnitude (1, 0, line.getNumSamples()), 0.0f);
+    EXPECT_EQ (engine.delay().getHeldMagnitude(), 0.0f);
 }
 
 TEST_F (SavedState, RepeatedSavesAndRestoresNeverMoveAValue)

@@ -481,10 +481,9 @@ TEST_F (EffectsSwitching, DelaySwitchedOffAndOnAgainStartsEmpty)
             effects.runtime.delayEnabled = false;
             effects.followSwitches();
 
-            const auto& line = effects.delay.getLine();
             EXPECT_EQ (effects.delay.getWritePosition(), 0);
             EXPECT_TRUE (effects.delay.isKnownClear());
-            EXPECT_EQ (line.getMagnitude (0, line.getNumSamples()), 0.0f);
+            EXPECT_EQ (effects.delay.getHeldMagnitude(), 0.0f);
 
             effects.runtime.delayEnabled = true;
             effects.followSwitches();
@@ -510,10 +509,9 @@ TEST_F (EffectsSwitching, ClearDelayEmptiesTheLinesAndRewinds)
 
     delay.clear();
 
-    const auto& line = delay.getLine();
     EXPECT_TRUE (delay.isKnownClear());
     EXPECT_EQ (delay.getWritePosition(), 0);
-    EXPECT_EQ (line.getMagnitude (0, line.getNumSamples()), 0.0f);
+    EXPECT_EQ (delay.getHeldMagnitude(), 0.0f);
 }
 
 TEST_F (EffectsSwitching, OnlyTheChangeFromOnToOffClearsAnything)
@@ -832,4 +830,56 @@ TEST_F (OutputGain, PeakFallsTo88PercentPerSilentBlock)
     auto louder = constantBuffer (2, blockSize, 1.0f);
     output.processGain (louder);
     EXPECT_NEAR (output.getPeak(), 0.5011872f, 1.0e-6f);
+}
+
+// An engine reset clears the delay on the audio thread, so clearing must not
+// walk four seconds of line (6 MB at 192 kHz) in one block; yet what follows
+// must be exactly what a delay that never held anything plays.
+TEST_F (EffectsSwitching, ClearingCostsNothingAndPlaysAsANewDelay)
+{
+    struct Case
+    {
+        float seconds;
+        bool pingPong;
+    };
+
+    for (const auto& c : { Case { 4.0f, false }, Case { 4.0f, true }, Case { 0.37f, true }, Case { 0.001f, false } })
+    {
+        SCOPED_TRACE (juce::String (c.seconds) + (c.pingPong ? " s, ping-pong" : " s"));
+
+        Effects fresh, used;
+        for (auto* effects : { &fresh, &used })
+        {
+            enableEchoes (effects->runtime, 0.8f, 0.7f);
+            effects->runtime.delaySync = false;
+            effects->runtime.delayTime = c.seconds;
+            effects->runtime.delayPingPong = c.pingPong;
+            effects->delay.prepare (rate, blockSize);
+        }
+
+        juce::Random random (42);
+        const auto noise = [&random] (int length)
+        {
+            Signal s ((size_t) length);
+            for (auto& sample : s)
+                sample = random.nextFloat() * 2.0f - 1.0f;
+            return s;
+        };
+
+        // Past the end of the line, so that it wraps and every index is written.
+        runDelay (used.delay, noise (longestDelay + 3000), noise (longestDelay + 3000));
+        ASSERT_EQ (used.delay.getHeldMagnitude(), used.delay.getLine().getMagnitude (0, used.delay.getLength()));
+
+        used.delay.clear();
+        EXPECT_TRUE (used.delay.isKnownClear());
+        EXPECT_EQ (used.delay.getHeldMagnitude(), 0.0f);
+        EXPECT_GT (used.delay.getLine().getMagnitude (0, used.delay.getLength()), 0.5f) << "clearing wrote the whole line";
+
+        // The same input through both, long enough to wrap the line again.
+        auto left = noise (longestDelay + 20000), right = noise (longestDelay + 20000);
+        std::fill (left.begin() + 1000, left.begin() + 9000, 0.0f);
+        const auto fromFresh = runDelay (fresh.delay, left, right);
+        const auto fromUsed = runDelay (used.delay, left, right);
+        EXPECT_TRUE (fromFresh.first == fromUsed.first && fromFresh.second == fromUsed.second) << "a cleared delay differs from a new one";
+    }
 }
