@@ -47,11 +47,11 @@ std::optional<std::string> readSmallRegularFile (const juce::File& file, std::st
     struct stat status {};
     if (::fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode))
     {
-        problem = "skipped: not a regular file";
+        problem = "not a regular file";
         return std::nullopt;
     }
 
-    const auto tooLarge = "skipped: larger than " + std::to_string (UserPresetStore::maximumFileBytes / 1024) + " KiB, too large for a preset";
+    const auto tooLarge = "larger than " + std::to_string (UserPresetStore::maximumFileBytes / 1024) + " KiB, too large for a preset";
     if (static_cast<std::uintmax_t> (status.st_size) > UserPresetStore::maximumFileBytes)
     {
         problem = tooLarge;
@@ -206,7 +206,7 @@ UserPresetStore::Listing UserPresetStore::list() const
 
         if (const auto [first, inserted] = fileOfName.try_emplace (reading.preset->name, file); ! inserted)
         {
-            listing.problems.add (file.getFullPathName() + ": skipped: a second preset called \"" + juce::String (reading.preset->name)
+            listing.problems.add (file.getFullPathName() + ": a second preset called \"" + juce::String (reading.preset->name)
                                   + "\" (the one listed is in " + first->second.getFileName() + ")");
             continue;
         }

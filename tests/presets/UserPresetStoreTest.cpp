@@ -238,11 +238,17 @@ TEST_F (UserPresetStoreTest, ListingReadsOnlySmallRegularFiles)
     const auto listing = listingInBackground.get();
     EXPECT_EQ (namesIn (listing), juce::StringArray ({ "Good" }));
 
-    for (const auto* skipped : { "stuck.preset", "zero.preset", "huge.preset", "folder.preset" })
+    const std::pair<const char*, const char*> skipped[] = {
+        { "stuck.preset", "not a regular file" },
+        { "zero.preset", "not a regular file" },
+        { "folder.preset", "not a regular file" },
+        { "huge.preset", "larger than 64 KiB" },
+    };
+    for (const auto& [file, reason] : skipped)
     {
-        const auto report = std::find_if (listing.problems.begin(), listing.problems.end(), [skipped] (const juce::String& p) { return p.contains (skipped); });
-        ASSERT_NE (report, listing.problems.end()) << skipped << " is not reported in:\n" << listing.problems.joinIntoString ("\n");
-        EXPECT_TRUE (report->contains ("skipped")) << *report;
+        const auto report = std::find_if (listing.problems.begin(), listing.problems.end(), [file = file] (const juce::String& p) { return p.contains (file); });
+        ASSERT_NE (report, listing.problems.end()) << file << " is not reported in:\n" << listing.problems.joinIntoString ("\n");
+        EXPECT_TRUE (report->contains (reason)) << *report;
     }
     EXPECT_EQ (listing.problems.size(), 4) << listing.problems.joinIntoString ("\n");
 }
