@@ -6,6 +6,7 @@
 #   scripts/fuzz.sh                     60 s per fuzzer
 #   scripts/fuzz.sh 600                 600 s per fuzzer
 #   scripts/fuzz.sh state=420 midi=120  a time of its own for each fuzzer named
+#   scripts/fuzz.sh --parallel 3600      all fuzzers at once, one process each
 #   scripts/fuzz.sh --no-build N        run only (what the fuzz-long target does)
 #
 # The committed seeds and every input that once made a fuzzer fail
@@ -18,14 +19,16 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-fuzzers=(state midi)
-declare -A seconds_for=([state]=60 [midi]=60)
-usage="usage: $0 [--no-build] [SECONDS_PER_FUZZER] [FUZZER=SECONDS ...]   (fuzzers: ${fuzzers[*]})"
+fuzzers=(state midi preset)
+declare -A seconds_for=([state]=60 [midi]=60 [preset]=60)
+usage="usage: $0 [--no-build] [--parallel] [SECONDS_PER_FUZZER] [FUZZER=SECONDS ...]   (fuzzers: ${fuzzers[*]})"
 
 build=1
+parallel=0
 for argument in "$@"; do
     case "$argument" in
         --no-build) build=0 ;;
+        --parallel) parallel=1 ;;
         *=*)
             name="${argument%%=*}" value="${argument#*=}"
             if [ -z "${seconds_for[$name]+known}" ] || [ -z "$value" ] || [ -n "${value//[0-9]/}" ]; then
@@ -59,25 +62,30 @@ fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:allocator_may_return_null=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
-failed=()
-for name in "${fuzzers[@]}"; do
-    binary="$build_dir/bin/quillmere-$name-fuzzer"
-    corpus="$build_dir/corpus/$name"
-    crashes="$build_dir/crashes/$name"
-    log="$build_dir/fuzz-$name.log"
-    seconds="${seconds_for[$name]}"
+# Runs one fuzzer; its exit status is whether it found anything.
+run_fuzzer() {
+    local name="$1"
+    local binary="$build_dir/bin/quillmere-$name-fuzzer"
+    local corpus="$build_dir/corpus/$name"
+    local crashes="$build_dir/crashes/$name"
+    local log="$build_dir/fuzz-$name.log"
+    local seconds="${seconds_for[$name]}"
     mkdir -p "$corpus" "$crashes"
     cp -f "$root/tests/fuzz/corpus/$name"/* "$corpus/"
+    # The preset reader starts from every factory preset as well.
+    if [ "$name" = preset ]; then
+        cp -f "$root/presets/factory"/*.preset "$corpus/"
+    fi
     if [ -d "$root/tests/fuzz/regressions/$name" ]; then
         cp -f "$root/tests/fuzz/regressions/$name"/* "$corpus/"
     fi
 
     echo "fuzz.sh: $name for $seconds s (corpus $corpus, log $log)"
+    local start status=0
     start=$(date +%s)
     # -timeout: one input may take at most 10 s (a processor is built and
     # renders a block per input); -rss_limit_mb / -malloc_limit_mb: a whole run
     # stays under 2 GB and no single allocation exceeds 256 MB.
-    status=0
     nice -n 10 "$binary" "$corpus" \
         -max_total_time="$seconds" \
         -timeout=10 \
@@ -86,15 +94,31 @@ for name in "${fuzzers[@]}"; do
         -artifact_prefix="$crashes/" \
         -print_final_stats=1 \
         > "$log" 2>&1 || status=$?
-    tail -n 15 "$log" | grep -E "^(stat::|#[0-9]+ *DONE|Done|==)" || true
+    tail -n 15 "$log" | grep -E "^(stat::|#[0-9]+ *DONE|Done|==)" | sed "s/^/$name: /" || true
     echo "fuzz.sh: $name ran $(( $(date +%s) - start )) s, exit status $status"
 
     if [ "$status" -ne 0 ]; then
-        failed+=("$name")
         grep -E "ERROR|SUMMARY|fuzzer:|runtime error|Test unit written" "$log" | head -n 20 >&2 || true
         echo "fuzz.sh: $name failed; input kept in $crashes, full report in $log" >&2
+        return 1
     fi
-done
+}
+
+failed=()
+if [ "$parallel" -eq 1 ]; then
+    declare -A pid_of=()
+    for name in "${fuzzers[@]}"; do
+        run_fuzzer "$name" &
+        pid_of[$name]=$!
+    done
+    for name in "${fuzzers[@]}"; do
+        wait "${pid_of[$name]}" || failed+=("$name")
+    done
+else
+    for name in "${fuzzers[@]}"; do
+        run_fuzzer "$name" || failed+=("$name")
+    done
+fi
 
 if [ "${#failed[@]}" -ne 0 ]; then
     echo "fuzz.sh: FAILED: ${failed[*]}" >&2

@@ -191,12 +191,14 @@ PresetReading parsePreset (std::string_view text)
             {
                 if (hasCategory)
                     return refuse ("a second category");
-                preset.category = value;
+                // Read as the writer writes it (a tab becomes a space), so a
+                // preset saved again keeps the same text.
+                preset.category = singleLine (value);
                 hasCategory = true;
             }
             else if (key == "description")
             {
-                preset.description = value;
+                preset.description = singleLine (value);
             }
             else
             {

@@ -4,6 +4,9 @@
 #include "../../tools/cli/RenderInput.h"
 #include "core/PluginProcessor.h"
 #include "parameters/SavedState.h"
+#include "presets/PresetFormat.h"
+#include "presets/PresetName.h"
+#include "presets/UserPresetStore.h"
 
 #include <climits>
 #include <cmath>
@@ -129,6 +132,78 @@ juce::String checkMidiFile (const void* data, size_t size)
 
         previous = event.seconds;
     }
+
+    return {};
+}
+
+namespace
+{
+juce::String checkPresetValues (const Preset& preset)
+{
+    for (std::size_t i = 0; i < parameterTable.size(); ++i)
+    {
+        const auto& spec = parameterTable[i];
+        const float value = preset.values[i];
+        if (! std::isfinite (value) || value < spec.minimum || value > spec.maximum)
+            return juce::String (spec.id) + " was read as " + juce::String (value, 9) + ", outside its range";
+    }
+    return {};
+}
+
+juce::String describeDifference (const Preset& first, const Preset& second)
+{
+    if (first.name != second.name)
+        return "the name \"" + juce::String (first.name) + "\" reads back as \"" + juce::String (second.name) + "\"";
+    if (first.category != second.category)
+        return "the category \"" + juce::String (first.category) + "\" reads back as \"" + juce::String (second.category) + "\"";
+
+    for (std::size_t i = 0; i < parameterTable.size(); ++i)
+        if (first.values[i] != second.values[i])
+            return juce::String (parameterTable[i].id) + " " + juce::String (first.values[i], 9) + " reads back as " + juce::String (second.values[i], 9);
+
+    return {};
+}
+} // namespace
+
+juce::String checkPresetText (const void* data, size_t size)
+{
+    const std::string_view text (static_cast<const char*> (data), size);
+    const auto reading = parsePreset (text);
+
+    if (! reading.preset)
+        return reading.problem.empty() ? juce::String ("a refused text gives no reason") : juce::String();
+
+    const auto& preset = *reading.preset;
+    if (! reading.problem.empty())
+        return "a preset was read and a problem reported as well: " + juce::String (reading.problem);
+
+    if (preset.name.empty())
+        return "a preset was read without a name";
+
+    if (const auto normalised = normalisePresetName (preset.name); ! normalised.name || *normalised.name != preset.name)
+        return "the name read, \"" + juce::String (preset.name) + "\", is not in the form names are compared in";
+
+    if (auto problem = checkPresetValues (preset); problem.isNotEmpty())
+        return problem;
+
+    // The name becomes a file name: it must stay a plain, visible file in the folder.
+    const juce::File folder ("/presets");
+    const auto file = UserPresetStore (folder).fileFor (juce::String::fromUTF8 (preset.name.c_str()));
+    if (file.getParentDirectory() != folder || file.getFileName().startsWithChar ('.') || file.getFileName().getNumBytesAsUTF8() > 255)
+        return "the name \"" + juce::String (preset.name) + "\" leads to the file " + file.getFullPathName();
+
+    // What is written reads back as the same preset, and writing that again
+    // gives the same text: a saved preset survives any number of saves.
+    const auto written = formatPreset (preset);
+    const auto again = parsePreset (written);
+    if (! again.preset)
+        return "the written text is refused: " + juce::String (again.problem);
+
+    if (auto difference = describeDifference (preset, *again.preset); difference.isNotEmpty())
+        return difference;
+
+    if (formatPreset (*again.preset) != written)
+        return "writing the preset read back gives another text";
 
     return {};
 }

@@ -17,3 +17,10 @@ juce::String checkStateBlock (const void* data, size_t size);
 // The bytes as a --midi file for quillmere-cli render: either refused with
 // CliError, or turned into finite, non-negative times in order.
 juce::String checkMidiFile (const void* data, size_t size);
+
+// The bytes as the text of a user's preset file: either refused with a reason,
+// or read into a named preset whose values are finite and in range, whose name
+// is already in the form names are compared in and leads to a file inside the
+// preset folder, and whose written text reads back to the same preset and the
+// same text.
+juce::String checkPresetText (const void* data, size_t size);

@@ -16,12 +16,27 @@ juce::File fuzzFolder()
 #endif
 }
 
+// The factory presets seed the preset fuzzer (scripts/fuzz.sh copies them in).
+juce::File factoryPresetFolder()
+{
+#ifdef QUILLMERE_FACTORY_PRESET_DIR
+    return juce::File (QUILLMERE_FACTORY_PRESET_DIR);
+#else
+    return fuzzFolder().getParentDirectory().getParentDirectory().getChildFile ("presets/factory");
+#endif
+}
+
 juce::Array<juce::File> inputsFor (const juce::String& fuzzer)
 {
+    juce::Array<juce::File> folders { fuzzFolder().getChildFile ("regressions").getChildFile (fuzzer),
+                                      fuzzFolder().getChildFile ("corpus").getChildFile (fuzzer) };
+    if (fuzzer == "preset")
+        folders.add (factoryPresetFolder());
+
     juce::Array<juce::File> inputs;
-    for (const auto* kind : { "regressions", "corpus" })
+    for (const auto& folder : folders)
     {
-        auto files = fuzzFolder().getChildFile (kind).getChildFile (fuzzer).findChildFiles (juce::File::findFiles, false);
+        auto files = folder.findChildFiles (juce::File::findFiles, false);
         files.sort();
         inputs.addArray (files);
     }
@@ -51,4 +66,9 @@ TEST (FuzzRegressions, StateBlocks)
 TEST (FuzzRegressions, MidiFiles)
 {
     replay ("midi", checkMidiFile);
+}
+
+TEST (FuzzRegressions, PresetTexts)
+{
+    replay ("preset", checkPresetText);
 }
