@@ -1,6 +1,10 @@
+#include "CliProcess.h"
+
 #include "support/CliRunner.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
 
 using CliTest = CliFolderTest;
 
@@ -190,4 +194,129 @@ TEST_F (CliTest, VersionIsTheProjectVersion)
     const auto run = runCli ({ "--version" });
     EXPECT_EQ (run.exitCode, 0);
     EXPECT_EQ (run.output, juce::String ("quillmere-cli ") + QUILLMERE_PROJECT_VERSION + "\n");
+}
+
+// Output that was asked for goes to stdout; complaints, the tool's help given
+// because no command was among them, go to stderr.
+TEST_F (CliTest, HelpAskedForGoesToStdoutAndMistakesToStderr)
+{
+    const auto help = runCliApart ({ "--help" });
+    ASSERT_TRUE (help.out.startsWith ("usage: quillmere-cli COMMAND")) << help.out;
+
+    struct Case
+    {
+        juce::StringArray arguments;
+        int exitCode;
+        bool toStdout;
+        const char* begins;
+    };
+
+    const Case cases[] = {
+        { {}, 2, false, "usage: quillmere-cli COMMAND" },
+        { { "--help" }, 0, true, "usage: quillmere-cli COMMAND" },
+        { { "-h" }, 0, true, "usage: quillmere-cli COMMAND" },
+        { { "help" }, 0, true, "usage: quillmere-cli COMMAND" },
+        { { "render", "--help" }, 0, true, "usage: quillmere-cli render" },
+        { { "preset", "-h" }, 0, true, "usage: quillmere-cli preset" },
+        { { "--version" }, 0, true, "quillmere-cli " },
+        { { "frobnicate" }, 2, false, "quillmere-cli: unknown command 'frobnicate'" },
+        { { "render" }, 2, false, "quillmere-cli: render needs an output file" },
+        { { "pattern", "--root", "200" }, 2, false, "quillmere-cli: invalid --root '200'" },
+        { { "state", "show", path ("missing.state") }, 1, false, "quillmere-cli: cannot read file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        const auto run = runCliApart (c.arguments);
+        EXPECT_EQ (run.exitCode, c.exitCode);
+
+        const auto& wanted = c.toStdout ? run.out : run.err;
+        const auto& other = c.toStdout ? run.err : run.out;
+        EXPECT_TRUE (wanted.startsWith (c.begins)) << "stdout:\n" << run.out << "stderr:\n" << run.err;
+        EXPECT_TRUE (other.isEmpty()) << "stdout:\n" << run.out << "stderr:\n" << run.err;
+
+        if (! c.toStdout && ! c.arguments.isEmpty())
+        {
+            EXPECT_EQ (juce::StringArray::fromLines (run.err.trimEnd()).size(), 1) << run.err;
+        }
+    }
+
+    EXPECT_EQ (runCliApart ({}).err, help.out) << "without a command, the same help";
+}
+
+// Every option's description, and each of its continued lines, starts in
+// one column in every command's help, the shared --preset, --state and --set
+// included.
+TEST_F (CliTest, OptionDescriptionsStartInOneColumn)
+{
+    const char* const commands[] = { "params", "state", "pattern", "render", "export-midi", "presets", "preset", "snapshot" };
+
+    std::map<int, juce::StringArray> columns;  // column -> where it was found
+    int options = 0;
+
+    for (const auto* command : commands)
+    {
+        const auto run = runCliApart ({ command, "--help" });
+        ASSERT_EQ (run.exitCode, 0) << command;
+
+        bool inOption = false;
+        for (const auto& line : juce::StringArray::fromLines (run.out))
+        {
+            const bool optionLine = line.startsWith ("  -");
+            const bool continued = inOption && line.startsWith ("    ");
+            inOption = optionLine || continued;
+
+            if (optionLine)
+            {
+                // The name and its value end at the first gap of two spaces.
+                const auto gap = line.indexOf (2, "  ");
+                ASSERT_GT (gap, 2) << "no gap after the option in " << command << ": " << line;
+                const auto description = line.substring (gap);
+                columns[gap + description.length() - description.trimStart().length()].add (juce::String (command) + ": " + line);
+                ++options;
+            }
+            else if (continued)
+            {
+                columns[line.length() - line.trimStart().length()].add (juce::String (command) + ": " + line);
+            }
+        }
+    }
+
+    EXPECT_GT (options, 20) << "the option lines were found";
+    EXPECT_EQ (columns.size(), 1u) << [&columns]
+    {
+        juce::String where;
+        for (const auto& [column, lines] : columns)
+            where << "column " << column << ":\n  " << lines.joinIntoString ("\n  ") << "\n";
+        return where;
+    }();
+}
+
+// A file name that begins with "-" follows "--", after which nothing is an
+// option; the value of an option is the next word, whatever it begins with.
+TEST_F (CliTest, AfterTwoDashesEveryWordIsAnArgument)
+{
+    const auto write = runCliApart ({ "state", "--set", "steps=21", "-o", "-dashed.state" }, std::nullopt, folder);
+    ASSERT_EQ (write.exitCode, 0) << write.err;
+    ASSERT_TRUE (folder.getChildFile ("-dashed.state").existsAsFile());
+
+    // Before "--" it is an option, and no option of that name exists.
+    const auto refused = runCliApart ({ "state", "show", "-dashed.state" }, std::nullopt, folder);
+    EXPECT_EQ (refused.exitCode, 2);
+    EXPECT_TRUE (refused.out.isEmpty()) << refused.out;
+
+    for (const auto& arguments : { juce::StringArray { "state", "show", "--", "-dashed.state" },
+                                   juce::StringArray { "state", "--", "show", "-dashed.state" } })
+    {
+        const auto shown = runCliApart (arguments, std::nullopt, folder);
+        EXPECT_EQ (shown.exitCode, 0) << arguments.joinIntoString (" ") << "\n" << shown.err;
+
+        juce::StringArray steps;
+        for (const auto& line : juce::StringArray::fromLines (shown.out))
+            if (line.startsWith ("steps "))
+                steps = juce::StringArray::fromTokens (line, false);
+        steps.removeEmptyStrings();
+        EXPECT_EQ (steps, juce::StringArray ({ "steps", "21", "21" })) << arguments.joinIntoString (" ") << "\n" << shown.out;
+    }
 }

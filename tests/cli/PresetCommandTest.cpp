@@ -6,6 +6,7 @@
 
 #include "support/CliRunner.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -209,4 +210,93 @@ TEST_F (PresetCommand, ExportsEveryFactoryPresetAsAVst3PresetFile)
             values.push_back (restored.getValueTreeState().getRawParameterValue (spec.id)->load());
         EXPECT_EQ (values, valuesOfPreset (preset)) << preset.name;
     }
+}
+
+// Options may come before, between or after the action and the name; an
+// option's value is the next word whatever it looks like, and after "--" a
+// name may begin with "-".
+TEST_F (PresetCommand, OptionsAndTheNameComeInAnyOrder)
+{
+    const auto& factory = getFactoryPresets();
+    const auto bells = std::find_if (factory.begin(), factory.end(), [] (const Preset& preset) { return preset.name == "Tidal Bells"; });
+    ASSERT_NE (bells, factory.end());
+
+    const auto defaults = valuesOfPreset (Preset::withDefaults ("Init"));
+    const auto twelveSteps = valuesOfPreset (Preset::withDefaults ("Init"), ParameterIds::steps, 12.0f);
+
+    struct Case
+    {
+        juce::StringArray arguments;
+        const char* name;
+        const char* description;
+        std::vector<float> values;
+    };
+
+    const Case cases[] = {
+        { { "preset", "save", "Mine", "--description", "Warm pad" }, "Mine", "Warm pad", defaults },
+        { { "preset", "save", "--description", "Warm pad", "Mine1" }, "Mine1", "Warm pad", defaults },
+        { { "preset", "--description", "Warm pad", "save", "Mine1b" }, "Mine1b", "Warm pad", defaults },
+        { { "preset", "save", "--description=Warm pad", "Mine1c" }, "Mine1c", "Warm pad", defaults },
+        { { "preset", "save", "--preset", "Tidal Bells", "Mine2" }, "Mine2", "", valuesOfPreset (*bells) },
+        { { "preset", "save", "--set", "steps=12", "Mine3" }, "Mine3", "", twelveSteps },
+        { { "preset", "save", "--overwrite", "--set", "steps=12", "Mine" }, "Mine", "", twelveSteps },
+        { { "preset", "save", "--description", "--overwrite", "Mine4" }, "Mine4", "--overwrite", defaults },
+        { { "preset", "save", "--description", "-dashed", "--", "-Minus" }, "-Minus", "-dashed", defaults },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" | "));
+        const auto save = runCli (c.arguments);
+        ASSERT_EQ (save.exitCode, 0) << save.output;
+
+        const auto listed = juce::JSON::parse (runCli ({ "presets" }).output);
+        const juce::var* entry = nullptr;
+        for (int i = 0; i < listed.size(); ++i)
+            if (listed[i]["name"].toString() == c.name && listed[i]["source"].toString() == "user")
+                entry = &listed[i];
+
+        ASSERT_NE (entry, nullptr) << "no user preset called " << c.name;
+        EXPECT_EQ ((*entry)["description"].toString(), c.description);
+
+        ASSERT_EQ (runCli ({ "state", "--preset", c.name, "-o", path ("saved.state") }).exitCode, 0);
+        EXPECT_EQ (valuesInState (folder.getChildFile ("saved.state")), c.values);
+    }
+
+    EXPECT_EQ (userFolder().findChildFiles (juce::File::findFiles, false).size(), 8);
+
+    const auto removed = runCli ({ "preset", "delete", "--", "-Minus" });
+    ASSERT_EQ (removed.exitCode, 0) << removed.output;
+    EXPECT_FALSE (runCli ({ "presets" }).output.contains ("\"-Minus\""));
+    EXPECT_EQ (userFolder().findChildFiles (juce::File::findFiles, false).size(), 7);
+}
+
+// Names as they reach the tool: a file that holds another preset under the
+// name's file is left alone, and bytes that are not UTF-8 are refused rather
+// than turned into whatever they decode to.
+TEST_F (PresetCommand, SavingNeverReplacesAnotherPresetAndRefusesBytesThatAreNotText)
+{
+    ASSERT_TRUE (userFolder().createDirectory().wasOk());
+    const auto dawn = userFolder().getChildFile ("Night Bus.preset");
+    ASSERT_TRUE (dawn.replaceWithText ("name: Dawn\ncategory: Waves\nsteps = 5\n"));
+    const auto dawnText = dawn.loadFileAsString();
+
+    const auto save = runCli ({ "preset", "save", "Night Bus" });
+    ASSERT_EQ (save.exitCode, 0) << save.output;
+    EXPECT_EQ (dawn.loadFileAsString(), dawnText);
+    const auto savedTo = juce::File (save.output.trim());
+    EXPECT_NE (savedTo, dawn) << "the path printed is the file written";
+    EXPECT_TRUE (savedTo.loadFileAsString().contains ("name: Night Bus")) << savedTo.getFullPathName();
+
+    const auto presets = runCli ({ "presets" }).output;
+    EXPECT_TRUE (presets.contains ("\"Dawn\"") && presets.contains ("\"Night Bus\"")) << presets;
+
+    // The shell makes the byte; the test's own strings could not hold it.
+    juce::ChildProcess shell;
+    ASSERT_TRUE (shell.start (juce::StringArray { "/bin/sh", "-c", "exec \"$0\" preset save \"Caf$(printf '\\303')\" 2>&1", QUILLMERE_CLI_PATH }));
+    const auto output = shell.readAllProcessOutput();
+    ASSERT_TRUE (shell.waitForProcessToFinish (10000));
+    EXPECT_EQ (shell.getExitCode(), 2u) << output;
+    EXPECT_TRUE (output.contains ("not valid UTF-8")) << output;
+    EXPECT_EQ (userFolder().findChildFiles (juce::File::findFiles, false).size(), 2) << "nothing more was saved";
 }

@@ -1,3 +1,5 @@
+#include "CliProcess.h"
+
 #include "support/CliRunner.h"
 #include "support/MidiHost.h"
 #include "support/MidoEvents.h"
@@ -7,6 +9,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <csignal>
 
 // `quillmere-cli render`: the instrument played offline through its real
 // block loop, judged by the WAV file it writes.
@@ -346,4 +349,160 @@ TEST_F (RenderCommand, MidiOutIsWrittenWholeOrNotAtAll)
 
     const auto help = runCli ({ "render", "--help" });
     EXPECT_TRUE (help.output.contains ("--midi-out FILE.mid")) << help.output;
+}
+
+//==============================================================================
+// Long renders: the file is written while the render runs.
+namespace
+{
+// The lines of stderr other than the progress, which rewrites its own line
+// with "\r".
+juce::StringArray linesBesidesProgress (const juce::String& err)
+{
+    juce::StringArray lines;
+    for (const auto& line : juce::StringArray::fromLines (err.trimEnd()))
+        if (! line.startsWith ("\r"))
+            lines.add (line);
+    return lines;
+}
+
+juce::StringArray filesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+        names.add (file.getFileName());
+    names.sort (false);
+    return names;
+}
+} // namespace
+
+// 150 s at 192 kHz would hold 230 MB in memory (twice that while a writer
+// interleaves it), and 100 times its sample count passes 2^31 from 112 s on,
+// so the last quarter of its progress is counted past 32 bits.
+TEST_F (RenderCommand, ALongRenderAtTheHighestRateKeepsItsMemoryAndItsProgressInBounds)
+{
+    constexpr double seconds = 150.0;
+    constexpr double sampleRate = 192000.0;
+
+    const auto brief = runCliApart ({ "render", "-o", path ("brief.wav"), "--sample-rate", "192000", "--block", "8192", "--seconds", "0.1" });
+    ASSERT_EQ (brief.exitCode, 0) << brief.err;
+
+    const auto run = runCliApart ({ "render", "-o", path ("long.wav"), "--sample-rate", "192000", "--block", "8192", "--seconds", "150" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_TRUE (run.out.contains ("150.000 s, 192000 Hz")) << run.out;
+
+    const auto audioKilobytes = static_cast<long> (seconds * sampleRate * 2 * sizeof (float) / 1024);
+    EXPECT_LT (run.peakResidentKilobytes, brief.peakResidentKilobytes + audioKilobytes / 8)
+        << "a 0.1 s render peaked at " << brief.peakResidentKilobytes << " kB, the audio of this one is " << audioKilobytes << " kB";
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (juce::File (path ("long.wav")).createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->sampleRate, sampleRate);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->lengthInSamples, static_cast<juce::int64> (seconds * sampleRate));
+
+    // The pattern plays in the first seconds and has died away at the end.
+    juce::AudioBuffer<float> start (2, static_cast<int> (sampleRate)), end (2, static_cast<int> (sampleRate));
+    reader->read (&start, 0, start.getNumSamples(), 0, true, true);
+    reader->read (&end, 0, end.getNumSamples(), reader->lengthInSamples - end.getNumSamples(), true, true);
+    EXPECT_GT (start.getMagnitude (0, start.getNumSamples()), 0.01f);
+    EXPECT_EQ (end.getMagnitude (0, end.getNumSamples()), 0.0f);
+
+    // Whatever of the progress was shown counts up from 0 to 100.
+    int previous = 0;
+    for (const auto& piece : juce::StringArray::fromTokens (run.err, "\r\n", ""))
+    {
+        if (piece.isEmpty())
+            continue;
+
+        const auto percent = piece.fromFirstOccurrenceOf ("rendering ", false, false).upToLastOccurrenceOf ("%", false, false);
+        ASSERT_TRUE (piece.startsWith ("rendering ") && piece.endsWith ("%")) << piece;
+        ASSERT_TRUE (percent.isNotEmpty() && percent.containsOnly ("0123456789")) << piece;
+        EXPECT_GE (percent.getIntValue(), previous) << piece;
+        EXPECT_LE (percent.getIntValue(), 100) << piece;
+        previous = percent.getIntValue();
+    }
+}
+
+// A limit on the size of the files the tool may write (ulimit -f) stops each
+// render a megabyte in, as a full disk would; the last of them is 50 000 s,
+// more samples than 32 bits count.
+TEST_F (RenderCommand, ARenderThatCannotBeWrittenSaysSoInOneLineAndLeavesTheFolderAsItWas)
+{
+    const juce::StringArray renders[] = {
+        { "render", "-o", path ("take.wav"), "--seconds", "60" },
+        { "render", "-o", path ("take.wav"), "--midi-out", path ("take.mid"), "--seconds", "60" },
+        { "render", "-o", path ("take.wav"), "--notes", "60:0:50000", "--tail", "0" },
+    };
+
+    const juce::String earlierTake ("an earlier take");
+    ASSERT_TRUE (juce::File (path ("take.wav")).replaceWithText (earlierTake));
+
+    for (const auto& arguments : renders)
+    {
+        SCOPED_TRACE (arguments.joinIntoString (" "));
+        const auto run = runCliApart (arguments, 1 << 20);
+
+        EXPECT_EQ (run.exitCode, 1) << "ended by signal " << run.endedBySignal;
+        EXPECT_TRUE (run.out.isEmpty()) << run.out;
+
+        const auto lines = linesBesidesProgress (run.err);
+        ASSERT_EQ (lines.size(), 1) << run.err;
+        EXPECT_TRUE (lines[0].startsWith ("quillmere-cli: ")) << lines[0];
+        EXPECT_TRUE (lines[0].contains (path ("take.wav"))) << lines[0];
+
+        EXPECT_EQ (filesIn (folder), juce::StringArray { "take.wav" });
+        EXPECT_EQ (juce::File (path ("take.wav")).loadFileAsString(), earlierTake);
+    }
+}
+
+TEST_F (RenderCommand, AnInterruptedRenderLeavesNoFile)
+{
+    CliProcess render ({ "render", "-o", path ("hour.wav"), "--seconds", "3600" });
+
+    // The render is under way once its file is begun.
+    bool begun = false;
+    for (int attempt = 0; attempt < 3000 && ! begun; ++attempt)
+    {
+        begun = ! filesIn (folder).isEmpty();
+        if (! begun)
+            juce::Thread::sleep (10);
+    }
+    ASSERT_TRUE (begun) << "no file was begun within 30 s";
+
+    render.sendSignal (SIGINT);
+    const auto outcome = render.finish();
+
+    EXPECT_EQ (outcome.endedBySignal, SIGINT) << "exit code " << outcome.exitCode << "\n" << outcome.err;
+    EXPECT_TRUE (filesIn (folder).isEmpty()) << filesIn (folder).joinIntoString (", ");
+}
+
+TEST_F (RenderCommand, CountsAgreeWithTheirNouns)
+{
+    struct Case
+    {
+        juce::StringArray options;
+        const char* played;
+        const char* sent;
+    };
+
+    const Case cases[] = {
+        // A key shorter than one step (a 1/16 lasts 0.125 s at 120 bpm).
+        { { "--notes", "60:0:0.1", "--seconds", "0.5" }, "1 note played, 1 step played", "1 note sent, 2 MIDI events" },
+        // Two keys played directly, with no sequencer.
+        { { "--notes", "60:0:0.1,64:0.2:0.3", "--seconds", "0.5", "--set", "mathEnabled=off" },
+          "2 notes played, 0 steps played", "2 notes sent, 4 MIDI events" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto arguments = juce::StringArray { "render", "-o", path ("count.wav"), "--midi-out", path ("count.mid") };
+        arguments.addArray (c.options);
+        const auto run = runCli (arguments);
+
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains (juce::String ("dBFS, ") + c.played + "\n")) << run.output;
+        EXPECT_TRUE (run.output.contains (juce::String ("count.mid: ") + c.sent + "\n")) << run.output;
+    }
 }

@@ -3,12 +3,14 @@
 #include "Arguments.h"
 
 // A subcommand: its name, a one-line summary for the tool's help, its own help
-// text and what it does. run () returns the exit code.
+// text, the options it has that take a value, and what it does. run () returns
+// the exit code.
 struct Command
 {
     const char* name;
     const char* summary;
     const char* help;
+    const juce::StringArray& valueOptions;
     int (*run) (Arguments&);
 };
 
@@ -29,3 +31,10 @@ extern const char* const snapshotHelp;
 extern const char* const exportMidiHelp;
 extern const char* const presetsHelp;
 extern const char* const presetHelp;
+
+extern const juce::StringArray stateValueOptions;
+extern const juce::StringArray patternValueOptions;
+extern const juce::StringArray renderValueOptions;
+extern const juce::StringArray snapshotValueOptions;
+extern const juce::StringArray exportMidiValueOptions;
+extern const juce::StringArray presetValueOptions;

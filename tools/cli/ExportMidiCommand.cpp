@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CliError.h"
+#include "Plural.h"
 #include "ProcessorSetup.h"
 
 #include "core/PluginProcessor.h"
@@ -17,14 +18,16 @@ const char* const exportMidiHelp =
     "Lets the instrument compute the pattern its editor shows, then writes one cycle\n"
     "of it as a standard MIDI file: the same bytes that dragging the editor's export\n"
     "button writes (format 0, one track, 960 ticks per quarter note, no tempo).\n"
-    "  --root N          the note the pattern is transposed to, as if that key were\n"
-    "                    held (0 to 127, default 60)\n"
-    "  -o, --output FILE the file to write; without it the file goes into the\n"
-    "                    export folder under the name a drag gives it (numbered\n"
-    "                    when taken), and its path is printed\n"
+    "  --root N              the note the pattern is transposed to, as if that key\n"
+    "                        were held (0 to 127, default 60)\n"
+    "  -o, --output FILE     the file to write; without it the file goes into the\n"
+    "                        export folder under the name a drag gives it (numbered\n"
+    "                        when taken), and its path is printed\n"
     "%PROCESSOR_OPTIONS%"
     "\n"
     "A pattern whose steps are all rests has nothing to export (exit code 1).\n";
+
+const juce::StringArray exportMidiValueOptions = withProcessorValueOptions ({ "-o", "--output", "--root" });
 
 namespace
 {
@@ -96,7 +99,7 @@ int runExportMidiCommand (Arguments& arguments)
         writeFileOrThrow (target, data.getData(), data.getSize());
 
         std::cout << "wrote " << target.getFullPathName() << ": " << MidiExport::getTrackName (snapshot) << ", "
-                  << MidiExport::getExportStepCount (snapshot) << " steps, " << countNotes (snapshot) << " notes"
+                  << countOf (MidiExport::getExportStepCount (snapshot), "step") << ", " << countOf (countNotes (snapshot), "note")
                   << std::endl;
         return 0;
     }

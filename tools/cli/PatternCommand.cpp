@@ -16,9 +16,11 @@ const char* const patternHelp =
     "\n"
     "Prints one cycle of the pattern, computed by the instrument's own math engine\n"
     "from the parameters:\n"
-    "  --root N          the note the pattern is transposed to (0 to 127, default 60)\n"
-    "  --curve           print the 128 points of the display curve instead of the steps\n"
-    "  --format FORMAT   csv (default) or json\n"
+    "  --root N              the note the pattern is transposed to\n"
+    "                        (0 to 127, default 60)\n"
+    "  --curve               print the 128 points of the display curve\n"
+    "                        instead of the steps\n"
+    "  --format FORMAT       csv (default) or json\n"
     "%PROCESSOR_OPTIONS%"
     "\n"
     "CSV starts with one '# ID=VALUE' line per field of the runtime snapshot, then\n"
@@ -26,6 +28,8 @@ const char* const patternHelp =
     "  index,counter,shaped,gate,velocity                     with --curve\n"
     "note is -1 for a rest; doubles are printed with 17 significant digits and\n"
     "floats with 9, so every number reads back exactly.\n";
+
+const juce::StringArray patternValueOptions = withProcessorValueOptions ({ "--root", "--format" });
 
 namespace
 {

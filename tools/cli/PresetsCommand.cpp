@@ -2,6 +2,7 @@
 
 #include "CliError.h"
 #include "JsonWriter.h"
+#include "Plural.h"
 #include "ProcessorSetup.h"
 
 #include "parameters/ParameterAccess.h"
@@ -30,8 +31,9 @@ const char* const presetHelp =
     "options are applied (the defaults, unless --preset or --state says\n"
     "otherwise). Its category is the formula family, or Synth with the math\n"
     "engine off.\n"
-    "  --description TEXT  the preset's one-line description\n"
-    "  --overwrite         replace a user preset of the same name (otherwise refused)\n"
+    "  --description TEXT    the preset's one-line description\n"
+    "  --overwrite           replace a user preset of the same name\n"
+    "                        (otherwise refused)\n"
     "%PROCESSOR_OPTIONS%"
     "\n"
     "'preset delete' removes a user preset.\n"
@@ -40,6 +42,8 @@ const char* const presetHelp =
     "FOLDER (created if missing); VST3 hosts list them from\n"
     "~/.vst3/presets/Morvane Audio/Quillmere. Ardour 7.3 lists them but hangs\n"
     "when it loads one; there, use the LV2, whose presets are built in.\n";
+
+const juce::StringArray presetValueOptions = withProcessorValueOptions ({ "--description" });
 
 int runPresetsCommand (Arguments& arguments)
 {
@@ -91,10 +95,11 @@ int savePreset (const juce::String& name, Arguments& arguments)
     preset.category = soundCategory (processor->getValueTreeState());
     preset.description = description.toStdString();
 
-    if (const auto saved = store.save (preset); saved.failed())
+    juce::File savedTo;
+    if (const auto saved = store.save (preset, &savedTo); saved.failed())
         throw CliError (saved.getErrorMessage().toStdString());
 
-    std::cout << store.fileFor (name).getFullPathName() << std::endl;
+    std::cout << savedTo.getFullPathName() << std::endl;
     return 0;
 }
 } // namespace
@@ -122,7 +127,7 @@ int exportVst3Presets (const juce::File& folder)
         writeFileOrThrow (file, bytes.data(), bytes.size());
     }
 
-    std::cout << "wrote " << getFactoryPresets().size() << " presets to " << folder.getFullPathName() << std::endl;
+    std::cout << "wrote " << countOf (getFactoryPresets().size(), "preset") << " to " << folder.getFullPathName() << std::endl;
     return 0;
 }
 } // namespace

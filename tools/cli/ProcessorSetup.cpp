@@ -2,6 +2,7 @@
 
 #include "CliError.h"
 #include "ParameterText.h"
+#include "RemovedOnInterrupt.h"
 
 #include "core/PluginProcessor.h"
 #include "parameters/SavedState.h"
@@ -21,6 +22,12 @@ ProcessorOptions takeProcessorOptions (Arguments& arguments)
 
     options.assignments = arguments.takeAllValues ("--set");
     return options;
+}
+
+juce::StringArray withProcessorValueOptions (juce::StringArray commandValueOptions)
+{
+    commandValueOptions.addArray (juce::StringArray { "--preset", "--state", "--set" });
+    return commandValueOptions;
 }
 
 juce::File fileFromArgument (const juce::String& path)
@@ -47,6 +54,7 @@ void writeFileOrThrow (const juce::File& file, const void* data, size_t size)
         throw CliError (("folder '" + file.getParentDirectory().getFullPathName() + "' does not exist").toStdString());
 
     juce::TemporaryFile temporary (file);
+    const RemovedOnInterrupt removedOnInterrupt (temporary.getFile());
 
     bool written = false;
     if (auto stream = temporary.getFile().createOutputStream())

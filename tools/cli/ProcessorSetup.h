@@ -16,14 +16,18 @@ struct ProcessorOptions
 };
 
 inline constexpr const char* processorOptionsHelp =
-    "  --preset NAME     load a factory or user preset first (see 'quillmere-cli presets')\n"
-    "  --state FILE      load a saved-state block first (as a host restores a project);\n"
-    "                    not together with --preset\n"
-    "  --set ID=VALUE    set one parameter, repeatable; VALUE in the parameter's own\n"
-    "                    units, a choice item's text (--set scale=Dorian) or an index,\n"
-    "                    on/off/true/false for a switch\n";
+    "  --preset NAME         load a factory or user preset first\n"
+    "                        (see 'quillmere-cli presets')\n"
+    "  --state FILE          load a saved-state block first (as a host restores a\n"
+    "                        project); not together with --preset\n"
+    "  --set ID=VALUE        set one parameter, repeatable; VALUE in the parameter's\n"
+    "                        own units, a choice item's text (--set scale=Dorian) or\n"
+    "                        an index, on/off/true/false for a switch\n";
 
 ProcessorOptions takeProcessorOptions (Arguments&);
+
+// A command's own options that take a value, and those above.
+juce::StringArray withProcessorValueOptions (juce::StringArray commandValueOptions);
 
 struct Preset;
 

@@ -2,15 +2,18 @@
 
 #include "CliError.h"
 #include "NoteRecording.h"
+#include "Plural.h"
 #include "ProcessorSetup.h"
+#include "RemovedOnInterrupt.h"
 #include "RenderInput.h"
+#include "RenderProgress.h"
+#include "WavFileWriter.h"
 
 #include "core/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <optional>
 
@@ -27,15 +30,22 @@ const char* const renderHelp =
     "  --playing on|off      host transport state (default on)\n"
     "  --notes LIST          NOTE:START:END[:VELOCITY],... times in seconds, velocity\n"
     "                        1 to 127 (default 60:0:6:100, or none with --midi)\n"
-    "  --midi FILE.mid       the notes, pedal, pitch wheel and controllers of a MIDI file,\n"
-    "                        placed by its own tempo map\n"
+    "  --midi FILE.mid       the notes, pedal, pitch wheel and controllers of a MIDI\n"
+    "                        file, placed by its own tempo map\n"
     "  --tail S              render until S seconds past the last event (at least\n"
     "                        --seconds when both are given)\n"
     "  --midi-out FILE.mid   also write the notes the sequencer played, as the\n"
     "                        Quillmere MIDI plug-in sends them for the same input:\n"
     "                        format 0, 960 ticks per quarter note, the --bpm tempo;\n"
     "                        notes still sounding at the end are ended there\n"
-    "%PROCESSOR_OPTIONS%";
+    "%PROCESSOR_OPTIONS%"
+    "\n"
+    "The WAV file is written while the render runs, so its length is bounded by\n"
+    "the disk, not the memory; it takes its name only when complete, and a render\n"
+    "that fails or is interrupted leaves no file behind.\n";
+
+const juce::StringArray renderValueOptions = withProcessorValueOptions ({ "-o", "--output", "--seconds", "--sample-rate", "--block", "--bpm",
+                                                                          "--playing", "--notes", "--midi", "--tail", "--midi-out" });
 
 namespace
 {
@@ -104,27 +114,6 @@ juce::String decibels (float gain)
     throw CliError (("cannot write file '" + target.getFullPathName() + "'").toStdString());
 }
 
-void writeWav (juce::TemporaryFile& temporary, const juce::AudioBuffer<float>& audio, double sampleRate)
-{
-    bool written = false;
-
-    if (auto stream = temporary.getFile().createOutputStream())
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
-
-        if (writer != nullptr)
-        {
-            stream.release();  // the writer owns it now
-            written = writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-            writer.reset();
-        }
-    }
-
-    if (! written)
-        throwCannotWrite (temporary.getTargetFile());
-}
-
 void writeData (juce::TemporaryFile& temporary, const juce::MemoryBlock& data)
 {
     if (data.isEmpty() || ! temporary.getFile().replaceWithData (data.getData(), data.getSize()))
@@ -133,29 +122,31 @@ void writeData (juce::TemporaryFile& temporary, const juce::MemoryBlock& data)
 
 // Both files are complete before either takes its name, so a failed render
 // leaves neither behind.
-void writeOutputs (const juce::File& wavTarget, const juce::AudioBuffer<float>& audio, double sampleRate,
-                   const juce::File* midiTarget, const juce::MemoryBlock& midiData)
+void commitOutputs (WavFileWriter& wav, const juce::File* midiTarget, const juce::MemoryBlock& midiData)
 {
-    juce::TemporaryFile wavTemporary (wavTarget);
-    writeWav (wavTemporary, audio, sampleRate);
+    wav.finish();
 
     if (midiTarget == nullptr)
     {
-        if (! wavTemporary.overwriteTargetFileWithTemporary())
-            throwCannotWrite (wavTarget);
+        wav.commit();
         return;
     }
 
     juce::TemporaryFile midiTemporary (*midiTarget);
+    const RemovedOnInterrupt midiRemovedOnInterrupt (midiTemporary.getFile());
     writeData (midiTemporary, midiData);
 
     if (! midiTemporary.overwriteTargetFileWithTemporary())
         throwCannotWrite (*midiTarget);
 
-    if (! wavTemporary.overwriteTargetFileWithTemporary())
+    try
+    {
+        wav.commit();
+    }
+    catch (const CliError&)
     {
         midiTarget->deleteFile();
-        throwCannotWrite (wavTarget);
+        throw;
     }
 }
 
@@ -163,6 +154,32 @@ void expectFolderExists (const juce::File& target)
 {
     if (! target.getParentDirectory().isDirectory())
         throw CliError (("folder '" + target.getParentDirectory().getFullPathName() + "' does not exist").toStdString());
+}
+
+constexpr juce::int64 bytesPerFrame = 2 * sizeof (float);
+constexpr juce::int64 wavHeaderBytes = 104;  // RIFF or RF64: JUCE pads the first to the size of the second
+
+// Up to 2^53 samples a double counts exactly, and the sums on them stay far
+// from overflowing; no disk holds a render that long.
+juce::int64 countSamples (double seconds, double sampleRate)
+{
+    const double samples = std::ceil (seconds * sampleRate);
+    if (! (samples <= 9007199254740992.0))
+        throw UsageError (("a render of " + juce::String (seconds, 3) + " s is too long to write").toStdString());
+
+    return static_cast<juce::int64> (samples);
+}
+
+// A render that cannot fit is refused before it starts, not when it has
+// filled the disk for everything else on it too.
+void expectRoomFor (const juce::File& target, juce::int64 totalSamples)
+{
+    const auto needed = wavHeaderBytes + totalSamples * bytesPerFrame;
+    const auto available = target.getParentDirectory().getBytesFreeOnVolume();
+
+    if (available > 0 && needed > available)
+        throw CliError (("the render needs " + juce::File::descriptionOfSizeInBytes (needed) + " for '" + target.getFullPathName()
+                         + "', and its folder has " + juce::File::descriptionOfSizeInBytes (available) + " free").toStdString());
 }
 } // namespace
 
@@ -230,27 +247,31 @@ int runRenderCommand (Arguments& arguments)
     // last event, and alone sets the length by itself.
     const double lastEvent = events.empty() ? 0.0 : events.back().seconds;
     const double totalSeconds = tail ? std::max (seconds.value_or (0.0), lastEvent + *tail) : seconds.value_or (8.0);
-    const auto totalSamples = static_cast<int> (std::ceil (totalSeconds * sampleRate));
+    const auto totalSamples = countSamples (totalSeconds, sampleRate);
+    expectRoomFor (target, totalSamples);
 
-    auto processor = createConfiguredProcessor (options);
+    // The play head outlives the processor that points to it, should the
+    // render end in an exception.
     RenderPlayHead playHead (bpm, playing, sampleRate);
+    auto processor = createConfiguredProcessor (options);
     processor->setPlayHead (&playHead);
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
 
-    juce::AudioBuffer<float> audio (2, totalSamples);
-    audio.clear();
+    WavFileWriter wav (target, sampleRate);
+    juce::AudioBuffer<float> audio (2, blockSize);
     juce::MidiBuffer midi;
     size_t nextEvent = 0;
     NoteRecording sent;
 
-    const auto started = std::chrono::steady_clock::now();
-    auto lastReport = started;
-    bool reported = false;
+    float peak = 0.0f;
+    double sumsOfSquares[2] {};
 
-    for (int position = 0; position < totalSamples; position += blockSize)
+    RenderProgress progress (totalSamples);
+
+    for (juce::int64 position = 0; position < totalSamples; position += blockSize)
     {
-        const int length = std::min (blockSize, totalSamples - position);
+        const int length = static_cast<int> (std::min<juce::int64> (blockSize, totalSamples - position));
 
         midi.clear();
         for (; nextEvent < events.size(); ++nextEvent)
@@ -261,18 +282,23 @@ int runRenderCommand (Arguments& arguments)
             midi.addEvent (events[nextEvent].message, static_cast<int> (std::max<juce::int64> (0, sample - position)));
         }
 
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, position, length);
+        // Every block starts silent, as each stretch of a cleared whole-length
+        // buffer would.
+        audio.clear();
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, 0, length);
         playHead.samplePosition = position;
         processor->processBlock (block, midi);
         sent.addBlock (processor->getEngine().noteOutput(), position);
+        wav.write (block, length);
 
-        const auto now = std::chrono::steady_clock::now();
-        if (now - started > std::chrono::seconds (1) && now - lastReport > std::chrono::milliseconds (250))
+        for (int channel = 0; channel < 2; ++channel)
         {
-            std::cerr << "\rrendering " << (100 * (position + length)) / totalSamples << "%" << std::flush;
-            lastReport = now;
-            reported = true;
+            peak = std::max (peak, block.getMagnitude (channel, 0, length));
+            for (int i = 0; i < length; ++i)
+                sumsOfSquares[channel] += static_cast<double> (block.getSample (channel, i)) * block.getSample (channel, i);
         }
+
+        progress.update (position + length);
     }
 
     // The plug-in sends these with its next block, after the render's end.
@@ -282,33 +308,27 @@ int runRenderCommand (Arguments& arguments)
 
     processor->setPlayHead (nullptr);
 
-    if (reported)
-        std::cerr << "\rrendering 100%" << std::endl;
+    progress.finish();
 
     const auto midiData = midiTarget ? sent.createMidiFileData (sampleRate, bpm, totalSamples) : juce::MemoryBlock();
-    writeOutputs (target, audio, sampleRate, midiTarget ? &*midiTarget : nullptr, midiData);
+    commitOutputs (wav, midiTarget ? &*midiTarget : nullptr, midiData);
 
-    float peak = 0.0f;
-    double sumOfSquares = 0.0;
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        peak = std::max (peak, audio.getMagnitude (channel, 0, totalSamples));
-        for (int i = 0; i < totalSamples; ++i)
-            sumOfSquares += static_cast<double> (audio.getSample (channel, i)) * audio.getSample (channel, i);
-    }
-    const auto rms = static_cast<float> (std::sqrt (sumOfSquares / std::max (1, 2 * totalSamples)));
+    const auto sampleCount = static_cast<double> (std::max<juce::int64> (1, 2 * totalSamples));
+    const auto rms = static_cast<float> (std::sqrt ((sumsOfSquares[0] + sumsOfSquares[1]) / sampleCount));
+    const auto& engine = processor->getEngine();
 
     std::cout << "wrote " << target.getFullPathName() << ": " << juce::String (totalSeconds, 3) << " s, "
               << juce::String (sampleRate, 0) << " Hz, stereo 32-bit float\n"
               << "peak " << decibels (peak) << ", RMS " << decibels (rms) << ", "
-              << processor->getEngine().voices().getStartCount() << " notes played, " << processor->getEngine().sequencer().getStepsPlayed() << " steps played" << std::endl;
+              << countOf (engine.voices().getStartCount(), "note") << " played, "
+              << countOf (engine.sequencer().getStepsPlayed(), "step") << " played" << std::endl;
 
     if (midiTarget)
     {
         const auto noteOns = std::count_if (sent.getEvents().begin(), sent.getEvents().end(),
                                             [] (const auto& event) { return event.message.isNoteOn(); });
-        std::cout << "wrote " << midiTarget->getFullPathName() << ": " << noteOns << " notes sent, "
-                  << sent.getEvents().size() << " MIDI events" << std::endl;
+        std::cout << "wrote " << midiTarget->getFullPathName() << ": " << countOf (noteOns, "note") << " sent, "
+                  << countOf (sent.getEvents().size(), "MIDI event") << std::endl;
     }
     return 0;
 }

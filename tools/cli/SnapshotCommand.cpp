@@ -15,15 +15,19 @@ const char* const snapshotHelp =
     "Plays the instrument for a while, opens its editor on one page and writes a\n"
     "picture of it. Needs an X display; on a headless machine run it under\n"
     "xvfb-run -a.\n"
-    "  --page NAME        core, waves, geometry, sequences, chaos, bitwise,\n"
-    "                     oscilloscope, synth-fx, env or filter\n"
-    "  -o, --output FILE  the PNG file to write (required)\n"
-    "  --width W          window width, 885 to 1770 (default 1180)\n"
-    "  --height H         window height, 579 to 1158 (default 772)\n"
-    "  --notes LIST       NOTE:START:END[:VELOCITY],... as for render (default 60:0:60:100,\n"
-    "                     a key held throughout so that the pattern is playing)\n"
-    "  --seconds S        how long the instrument plays before the picture (default 2)\n"
+    "  --page NAME           core, waves, geometry, sequences, chaos, bitwise,\n"
+    "                        oscilloscope, synth-fx, env or filter\n"
+    "  -o, --output FILE     the PNG file to write (required)\n"
+    "  --width W             window width, 885 to 1770 (default 1180)\n"
+    "  --height H            window height, 579 to 1158 (default 772)\n"
+    "  --notes LIST          NOTE:START:END[:VELOCITY],... as for render\n"
+    "                        (default 60:0:60:100, a key held throughout so\n"
+    "                        that the pattern is playing)\n"
+    "  --seconds S           how long the instrument plays before the\n"
+    "                        picture (default 2)\n"
     "%PROCESSOR_OPTIONS%";
+
+const juce::StringArray snapshotValueOptions = withProcessorValueOptions ({ "-o", "--output", "--page", "--width", "--height", "--notes", "--seconds" });
 
 namespace
 {

@@ -13,11 +13,13 @@ const char* const stateHelp =
     "\n"
     "The first form writes the saved-state block a host would store with its\n"
     "project, after applying the options:\n"
-    "  -o, --output FILE write the block here (required)\n"
+    "  -o, --output FILE     write the block here (required)\n"
     "%PROCESSOR_OPTIONS%"
     "\n"
     "'state show' prints every parameter's value and text as the block restores\n"
     "them, or why the block would be refused.\n";
+
+const juce::StringArray stateValueOptions = withProcessorValueOptions ({ "-o", "--output" });
 
 namespace
 {
