@@ -18,22 +18,25 @@ ctest --test-dir build --output-on-failure -j "$(nproc)"
 package=$(./scripts/package.sh | tail -1)
 tests/package/check_package.sh "$package" build
 
-# A bounded fuzzing run on state restore and the --midi reader, seeded with the
-# committed corpus and the old findings; a crash fails the command and leaves
-# its input in build-fuzz/crashes/. Longer runs: scripts/fuzz.sh SECONDS, or the
-# fuzz-long target.
+# A bounded fuzzing run on state restore, the --midi reader and the preset
+# file reader, seeded with the committed corpus, the factory presets and the
+# old findings; a crash fails the command and leaves its input in
+# build-fuzz/crashes/. Longer runs: scripts/fuzz.sh SECONDS, or the fuzz-long
+# target.
 #
 # State restore gets the larger share. A state input costs about 17 ms on one
 # core (a processor is built, restored, saved, restored again and renders a
 # block): about 57 inputs a second from a fresh corpus. A minute (3 400 inputs)
 # missed the exponent that overflows the framework's number reader, which took
-# about 12 000; five minutes reach about 17 000. The MIDI reader runs thousands
-# of inputs a second, so a minute gives it hundreds of thousands. Six minutes in
-# all keep the whole command well under half an hour on two cores; the
+# about 12 000; five minutes on a core reach about 17 000. The MIDI and preset
+# readers run thousands of inputs a second, so two minutes give them hundreds
+# of thousands. The three run at once (two minutes three to two cores, then
+# state alone: about 4.8 minutes of a core for state), so five and a half
+# minutes keep the whole command under half an hour on two cores; the
 # fuzz-long target is there for the runs that go further.
 # QUILLMERE_FUZZ_SECONDS, when set, gives every fuzzer that many seconds instead.
 if [ -n "${QUILLMERE_FUZZ_SECONDS:-}" ]; then
     ./scripts/fuzz.sh "$QUILLMERE_FUZZ_SECONDS"
 else
-    ./scripts/fuzz.sh state=300 midi=60
+    ./scripts/fuzz.sh --parallel state=330 midi=120 preset=120
 fi
