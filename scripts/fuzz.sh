@@ -84,11 +84,14 @@ run_fuzzer() {
     local start status=0
     start=$(date +%s)
     # -timeout: one input may take at most 10 s (a processor is built and
-    # renders a block per input); -rss_limit_mb / -malloc_limit_mb: a whole run
-    # stays under 2 GB and no single allocation exceeds 256 MB.
+    # renders a block per input), QUILLMERE_FUZZ_TIMEOUT seconds when set: the
+    # limit is wall time, and a long run on a machine busy with a build can
+    # starve this niced process past 10 s (replay a timeout's input alone to
+    # tell); -rss_limit_mb / -malloc_limit_mb: a whole run stays under 2 GB
+    # and no single allocation exceeds 256 MB.
     nice -n 10 "$binary" "$corpus" \
         -max_total_time="$seconds" \
-        -timeout=10 \
+        -timeout="${QUILLMERE_FUZZ_TIMEOUT:-10}" \
         -rss_limit_mb=2048 \
         -malloc_limit_mb=256 \
         -artifact_prefix="$crashes/" \
