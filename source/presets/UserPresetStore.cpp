@@ -227,11 +227,13 @@ std::optional<UserPresetStore::Entry> UserPresetStore::find (const juce::String&
     if (wanted.isEmpty())
         return std::nullopt;
 
+    // Every candidate is looked at: the file that pushed this preset to a
+    // further name may have been deleted since.
     for (int copy = 1; copy <= maximumCopies; ++copy)
     {
         const auto file = fileFor (wanted, copy);
         if (! file.exists())
-            break;
+            continue;
 
         if (auto reading = readFile (file); reading.preset && juce::String (reading.preset->name) == wanted)
             return Entry { std::move (*reading.preset), file };

@@ -203,6 +203,12 @@ TEST_F (UserPresetStoreTest, SavingNeverReplacesAFileHoldingAnotherPreset)
     ASSERT_TRUE (found.has_value());
     EXPECT_EQ (found->file, nightBusFile);
     EXPECT_FALSE (store.find ("Dawn").has_value()) << "a preset whose file has another name is only found by a listing";
+
+    // With the file that pushed it aside gone, it is still found where it is.
+    ASSERT_TRUE (dawnFile.deleteFile());
+    const auto foundAlone = store.find ("Night Bus");
+    ASSERT_TRUE (foundAlone.has_value());
+    EXPECT_EQ (foundAlone->file, nightBusFile);
 }
 
 // What else may lie in the folder: nothing there may block, exhaust memory
