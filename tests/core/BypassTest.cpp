@@ -10,17 +10,6 @@ namespace
 {
 struct Bypass : BlockRunner
 {
-    void runBypassed (int numSamples, std::initializer_list<std::pair<int, juce::MidiMessage>> events = {})
-    {
-        juce::MidiBuffer midi;
-        for (const auto& [offset, message] : events)
-            midi.addEvent (message, offset);
-
-        lastBlock.setSize (2, numSamples, false, false, true);
-        processor.processBlockBypassed (lastBlock, midi);
-        samplesRendered += numSamples;
-    }
-
     float peakOfNext (int numSamples)
     {
         float peak = 0.0f;

@@ -9,6 +9,8 @@
 #include "presets/UserPresetStore.h"
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 
 namespace
@@ -206,4 +208,14 @@ juce::String checkPresetText (const void* data, size_t size)
         return "writing the preset read back gives another text";
 
     return {};
+}
+
+int reportProblem (const char* fuzzer, const juce::String& problem)
+{
+    if (problem.isNotEmpty())
+    {
+        std::fprintf (stderr, "%s: %s\n", fuzzer, problem.toRawUTF8());
+        std::abort();
+    }
+    return 0;
 }

@@ -24,3 +24,8 @@ juce::String checkMidiFile (const void* data, size_t size);
 // preset folder, and whose written text reads back to the same preset and the
 // same text.
 juce::String checkPresetText (const void* data, size_t size);
+
+// What a fuzzer does with a check's answer: nothing when it is empty,
+// otherwise the problem on stderr and an abort, so that libFuzzer keeps the
+// input. Returns libFuzzer's "input handled".
+int reportProblem (const char* fuzzer, const juce::String& problem);

@@ -5,8 +5,6 @@
 #include "LibFuzzerCallbacks.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -15,10 +13,5 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (const auto problem = checkPresetText (data, size); problem.isNotEmpty())
-    {
-        std::fprintf (stderr, "preset fuzzer: %s\n", problem.toRawUTF8());
-        std::abort();
-    }
-    return 0;
+    return reportProblem ("preset fuzzer", checkPresetText (data, size));
 }

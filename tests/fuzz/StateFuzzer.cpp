@@ -7,8 +7,6 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -21,10 +19,5 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (const auto problem = checkStateBlock (data, size); problem.isNotEmpty())
-    {
-        std::fprintf (stderr, "state fuzzer: %s\n", problem.toRawUTF8());
-        std::abort();
-    }
-    return 0;
+    return reportProblem ("state fuzzer", checkStateBlock (data, size));
 }

@@ -41,12 +41,26 @@ struct BlockRunner : ProcessorFixture
     // Processes `numSamples` samples with the given events (sample offset, message).
     void run (int numSamples, std::initializer_list<std::pair<int, juce::MidiMessage>> events = {})
     {
+        process (numSamples, events, false);
+    }
+
+    // The same as a host's bypassed block (processBlockBypassed).
+    void runBypassed (int numSamples, std::initializer_list<std::pair<int, juce::MidiMessage>> events = {})
+    {
+        process (numSamples, events, true);
+    }
+
+    void process (int numSamples, std::initializer_list<std::pair<int, juce::MidiMessage>> events, bool bypassed)
+    {
         juce::MidiBuffer midi;
         for (const auto& [offset, message] : events)
             midi.addEvent (message, offset);
 
         lastBlock.setSize (2, numSamples, false, false, true);
-        processor.processBlock (lastBlock, midi);
+        if (bypassed)
+            processor.processBlockBypassed (lastBlock, midi);
+        else
+            processor.processBlock (lastBlock, midi);
         samplesRendered += numSamples;
     }
 
