@@ -83,7 +83,10 @@ TEST (VoicePublisher, ACopyIsNeverTornAndAFailedReadKeepsTheLastOne)
     VoiceActivity copy;
     int whole = 0, refused = 0, torn = 0, lost = 0;
 
-    for (int i = 0; i < 200000; ++i)
+    // Reads go on past 200 000 until one has come whole: on a loaded machine
+    // the writer can be descheduled in the middle of a publication for longer
+    // than 200 000 reads take, and every read in that time is refused.
+    for (int i = 0; i < 200000 || (whole == 0 && i < 100000000); ++i)
     {
         const auto before = copy;
 
