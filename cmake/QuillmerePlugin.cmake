@@ -32,6 +32,7 @@ set(QUILLMERE_PLUGIN_SOURCES
     source/editor/EditorHeader.cpp
     source/editor/PresetBar.cpp
     source/editor/TabStrip.cpp
+    source/editor/LayeredBackground.cpp
     source/appearance/FormulaTexts.cpp
     source/editor/LookAndFeel.cpp
     source/editor/AboutOverlay.cpp

@@ -88,12 +88,48 @@ EnvelopeDisplay::EnvelopeDisplay (QuillmereAudioProcessor& p)
       readVoiceActivity ([&p] (VoiceActivity& activity) { return p.getEngine().readVoiceActivity (activity); })
 {
     setOpaque (false);
+    readVoiceActivity (voiceActivity);
 }
 
 void EnvelopeDisplay::setVoiceActivitySource (std::function<bool (VoiceActivity&)> source)
 {
     readVoiceActivity = std::move (source);
+    readVoiceActivity (voiceActivity);
     repaint();
+}
+
+EnvelopeDisplay::Shape EnvelopeDisplay::shapeOf (const GraphGeometry& geometry) noexcept
+{
+    return { geometry.bounds, geometry.attack, geometry.decay, geometry.sustain, geometry.release };
+}
+
+bool EnvelopeDisplay::followProcessor()
+{
+    // A copy the audio thread published at the end of a block; while it is
+    // publishing through every try, the view keeps the copy it had.
+    readVoiceActivity (voiceActivity);
+
+    const auto geometry = createGeometry();
+    if (shapeOf (geometry) != paintedShape)
+    {
+        repaint();
+        return true;
+    }
+
+    const auto dots = placeVoiceDots (geometry);
+    if (dots == paintedDots)
+        return false;
+
+    repaintVoiceDots (paintedDots);
+    repaintVoiceDots (dots);
+    return true;
+}
+
+void EnvelopeDisplay::repaintVoiceDots (const VoiceDots& voiceDots)
+{
+    for (size_t i = 0; i < voiceDots.count; ++i)
+        repaint (juce::Rectangle<float> (22.0f, 22.0f).withCentre (voiceDots.dots[i].position)
+                     .getSmallestIntegerContainer().getIntersection (getLocalBounds()));
 }
 
 EnvelopeDisplay::~EnvelopeDisplay()
@@ -325,7 +361,7 @@ void EnvelopeDisplay::updateDraggedParameter (juce::Point<float> p)
 }
 
 //==============================================================================
-void EnvelopeDisplay::paint (juce::Graphics& g)
+void EnvelopeDisplay::paintStaticLayer (juce::Graphics& g) const
 {
     const auto geometry = createGeometry();
     const auto& bounds = geometry.bounds;
@@ -362,6 +398,23 @@ void EnvelopeDisplay::paint (juce::Graphics& g)
 
     g.setColour (Palette::Envelope::baseline);
     g.drawLine (graph.getX(), geometry.bottomY, graph.getX() + gw, geometry.bottomY, 1.0f);
+}
+
+void EnvelopeDisplay::paint (juce::Graphics& g)
+{
+    paintStaticLayerUnlessBehind (g);
+
+    const auto geometry = createGeometry();
+    paintedShape = shapeOf (geometry);
+    paintedDots = placeVoiceDots (geometry);
+
+    const auto& bounds = geometry.bounds;
+    if (bounds.getWidth() <= 0.0f || bounds.getHeight() <= 0.0f)
+        return;
+
+    auto accent = [this] (juce::uint8 alpha) { return accentColour.withAlpha (alpha); };
+    const auto& graph = geometry.graph;
+    const auto gh = graph.getHeight();
 
     g.setColour (accent (0x1a));
     for (auto x : { geometry.attackX, geometry.decayX, geometry.sustainEndX })
@@ -398,7 +451,7 @@ void EnvelopeDisplay::paint (juce::Graphics& g)
     drawHandle (g, geometry, geometry.sustainEnd, "S", DragTarget::sustain);
     drawHandle (g, geometry, geometry.end, "R", DragTarget::release);
 
-    drawVoiceMarkers (g, geometry);
+    drawVoiceDots (g, paintedDots);
 
     g.setColour (Palette::Envelope::label);
     g.setFont (juce::Font (10.2f));
@@ -431,14 +484,10 @@ void EnvelopeDisplay::drawHandle (juce::Graphics& g, const GraphGeometry& geomet
                       juce::Justification::centred, 1);
 }
 
-void EnvelopeDisplay::drawVoiceMarkers (juce::Graphics& g, const GraphGeometry& geometry) const
+EnvelopeDisplay::VoiceDots EnvelopeDisplay::placeVoiceDots (const GraphGeometry& geometry) const
 {
     std::array<VoiceMarker, VoiceActivity::numVoices> markers;
     size_t count = 0;
-
-    // A copy the audio thread published at the end of a block; while it is
-    // publishing through every try, the view keeps the copy it had.
-    readVoiceActivity (voiceActivity);
 
     const auto attack = static_cast<double> (std::max (voiceActivity.attack, 0.001f));
     const auto decay = static_cast<double> (std::max (voiceActivity.decay, 0.001f));
@@ -483,6 +532,7 @@ void EnvelopeDisplay::drawVoiceMarkers (juce::Graphics& g, const GraphGeometry& 
         markers[count++] = marker;
     }
 
+    VoiceDots placed;
     for (size_t i = 0; i < count; ++i)
     {
         const auto& marker = markers[i];
@@ -502,8 +552,18 @@ void EnvelopeDisplay::drawVoiceMarkers (juce::Graphics& g, const GraphGeometry& 
         const auto turns = 0.08f + 0.618034f * static_cast<float> (marker.slot) + 0.007f * static_cast<float> (std::max (marker.note, 0));
         const auto colour = juce::Colour::fromHSV (turns - std::floor (turns), 0.48f, 1.0f, 1.0f);
         const auto strength = std::max (std::min (marker.level * 0.72f + 0.42f, 1.0f), 0.34f);
+        placed.dots[placed.count++] = { position, colour, strength };
+    }
 
-        auto circle = [position] (float diameter) { return juce::Rectangle<float> (diameter, diameter).withCentre (position); };
+    return placed;
+}
+
+void EnvelopeDisplay::drawVoiceDots (juce::Graphics& g, const VoiceDots& voiceDots)
+{
+    for (size_t i = 0; i < voiceDots.count; ++i)
+    {
+        const auto& [position, colour, strength] = voiceDots.dots[i];
+        auto circle = [centre = position] (float diameter) { return juce::Rectangle<float> (diameter, diameter).withCentre (centre); };
 
         g.setColour (colour.withAlpha (0.12f * strength));
         g.fillEllipse (circle (20.0f));

@@ -5,13 +5,18 @@
 #include "engine/VoiceActivity.h"
 #include "parameters/ParameterTable.h"
 #include "appearance/Palette.h"
+#include "displays/StaticLayer.h"
 
 #include <functional>
 
 class QuillmereAudioProcessor;
 
-// The amplitude envelope, editable by dragging its handles and segments.
-class EnvelopeDisplay : public juce::Component
+// The amplitude envelope, editable by dragging its handles and segments, with
+// a dot for every sounding voice where it is on its way through the envelope.
+// The card and its grid are the static layer; while voices sound, each tick
+// repaints only the dots that moved.
+class EnvelopeDisplay : public juce::Component,
+                        public StaticLayer
 {
 public:
     // Target k >= 1 edits the k-th of attack, decay, sustain and release.
@@ -40,6 +45,12 @@ public:
     ~EnvelopeDisplay() override;
 
     void paint (juce::Graphics&) override;
+    void paintStaticLayer (juce::Graphics&) const override;
+
+    // One tick of the editor's timer: reads the voices and repaints the dots
+    // that moved, or the whole picture when the envelope itself changed.
+    // Says whether anything was repainted.
+    bool followProcessor();
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -56,11 +67,41 @@ private:
     void updateDraggedParameter (juce::Point<float>);
     void updateCursorForTarget (DragTarget);
     void drawHandle (juce::Graphics&, const GraphGeometry&, juce::Point<float>, const char* letter, DragTarget) const;
-    void drawVoiceMarkers (juce::Graphics&, const GraphGeometry&) const;
+
+    // A sounding voice's dot: where, in which colour, how bright.
+    struct VoiceDot
+    {
+        juce::Point<float> position;
+        juce::Colour colour;
+        float strength = 0.0f;
+        bool operator== (const VoiceDot&) const = default;
+    };
+
+    struct VoiceDots
+    {
+        std::array<VoiceDot, VoiceActivity::numVoices> dots {};
+        size_t count = 0;
+        bool operator== (const VoiceDots&) const = default;
+    };
+
+    // The envelope's shape as drawn, to tell a moved envelope from moved dots.
+    struct Shape
+    {
+        juce::Rectangle<float> bounds;
+        float attack = 0.0f, decay = 0.0f, sustain = 0.0f, release = 0.0f;
+        bool operator== (const Shape&) const = default;
+    };
+
+    static Shape shapeOf (const GraphGeometry&) noexcept;
+    VoiceDots placeVoiceDots (const GraphGeometry&) const;
+    static void drawVoiceDots (juce::Graphics&, const VoiceDots&);
+    void repaintVoiceDots (const VoiceDots&);
 
     QuillmereAudioProcessor& processor;
     std::function<bool (VoiceActivity&)> readVoiceActivity;
-    mutable VoiceActivity voiceActivity;  // the latest copy the audio thread published
+    VoiceActivity voiceActivity;  // the latest copy the audio thread published, as of the last tick
+    VoiceDots paintedDots;
+    Shape paintedShape;
     juce::Colour accentColour { Palette::Envelope::accent };
     DragTarget hoverTarget = DragTarget::none;
     DragTarget activeTarget = DragTarget::none;

@@ -5,13 +5,26 @@
 #include "appearance/Palette.h"
 
 // The equation of the formula that plays now, and its family's four values,
-// read from the parameters at every paint.
+// read from the parameters at every paint; the editor's timer repaints it only
+// when they read differently.
 
 EquationDisplay::EquationDisplay (QuillmereAudioProcessor& p) : processor (p) {}
+
+bool EquationDisplay::followParameters()
+{
+    const auto text = FormulaTexts::getEquationDisplayText (processor.getValueTreeState());
+    if (text.equation == paintedEquation && text.values == paintedValues)
+        return false;
+
+    repaint();
+    return true;
+}
 
 void EquationDisplay::paint (juce::Graphics& g)
 {
     const auto text = FormulaTexts::getEquationDisplayText (processor.getValueTreeState());
+    paintedEquation = text.equation;
+    paintedValues = text.values;
 
     const auto width = static_cast<float> (getWidth());
     const auto height = static_cast<float> (getHeight());

@@ -12,8 +12,13 @@ public:
     explicit EquationDisplay (QuillmereAudioProcessor&);
     void paint (juce::Graphics&) override;
 
+    // One tick of the editor's timer: repaints when the texts changed; says
+    // whether they did.
+    bool followParameters();
+
 private:
     QuillmereAudioProcessor& processor;
+    juce::String paintedEquation, paintedValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EquationDisplay)
 };

@@ -124,20 +124,30 @@ void FilterDisplay::updateFromMouse (juce::Point<float> p)
 }
 
 //==============================================================================
-void FilterDisplay::paint (juce::Graphics& g)
+FilterDisplay::Inputs FilterDisplay::readInputs() const
+{
+    using P = ParameterIndex;
+    const auto& state = processor.getValueTreeState();
+    return { readParameterValue<P::filterCutoff> (state), readParameterValue<P::filterResonance> (state),
+             parameterObject (state, P::filterCutoff).getValue(), readParameterValue<P::filterMode> (state),
+             readParameterValue<P::filterSlope> (state) };
+}
+
+bool FilterDisplay::followParameters()
+{
+    if (readInputs() == painted)
+        return false;
+
+    repaint();
+    return true;
+}
+
+void FilterDisplay::paintStaticLayer (juce::Graphics& g) const
 {
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
     const auto plot = plotArea (*this);
     const juce::Rectangle<float> panel (12.0f, 12.0f, std::max (w - 24.0f, 0.0f), std::max (h - 24.0f, 0.0f));
-
-    using P = ParameterIndex;
-    const auto& state = processor.getValueTreeState();
-    const auto cutoff = readParameterValue<P::filterCutoff> (state);
-    const auto resonance = readParameterValue<P::filterResonance> (state);
-    const auto mode = readParameterValue<P::filterMode> (state);
-    const auto slope = readParameterValue<P::filterSlope> (state);
-    const auto c = parameterObject (state, P::filterCutoff).getValue();
 
     juce::ColourGradient panelFill (Palette::Filter::panelTopLeft, 12.0f, 12.0f, Palette::Filter::panelBottomRight, w - 12.0f, h - 12.0f, false);
     panelFill.addColour (0.5, Palette::Filter::panelMiddle);
@@ -162,6 +172,23 @@ void FilterDisplay::paint (juce::Graphics& g)
             g.fillRect (juce::Rectangle<float> (plotLeft, static_cast<float> (juce::roundToInt (plotTop + static_cast<float> (k) * plot.height / 4.0f)),
                                                 plot.width, 1.0f));
         }
+}
+
+void FilterDisplay::paint (juce::Graphics& g)
+{
+    paintStaticLayerUnlessBehind (g);
+
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    const auto plot = plotArea (*this);
+    const juce::Rectangle<float> panel (12.0f, 12.0f, std::max (w - 24.0f, 0.0f), std::max (h - 24.0f, 0.0f));
+
+    painted = readInputs();
+    const auto cutoff = painted.cutoff;
+    const auto resonance = painted.resonance;
+    const auto mode = painted.mode;
+    const auto slope = painted.slope;
+    const auto c = painted.normalisedCutoff;
 
     // Without width the curve is a vertical line and its gradient would have
     // coincident end points, so it is left out.

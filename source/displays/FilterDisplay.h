@@ -2,16 +2,25 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "displays/StaticLayer.h"
+
 class QuillmereAudioProcessor;
 
 // The filter's response curve, editable by dragging: horizontal movement
-// sets the cutoff, vertical movement the resonance.
-class FilterDisplay : public juce::Component
+// sets the cutoff, vertical movement the resonance. The panel and its grid
+// are the static layer; the rest follows the filter's parameters.
+class FilterDisplay : public juce::Component,
+                      public StaticLayer
 {
 public:
     explicit FilterDisplay (QuillmereAudioProcessor&);
 
     void paint (juce::Graphics&) override;
+    void paintStaticLayer (juce::Graphics&) const override;
+
+    // One tick of the editor's timer: repaints when a parameter the picture
+    // shows has moved (automation, a preset); says whether it did.
+    bool followParameters();
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -24,6 +33,16 @@ public:
 
 private:
     void updateFromMouse (juce::Point<float>);
+
+    struct Inputs
+    {
+        float cutoff = 0.0f, resonance = 0.0f, normalisedCutoff = 0.0f;
+        int mode = 0, slope = 0;
+        bool operator== (const Inputs&) const = default;
+    };
+
+    Inputs readInputs() const;
+    Inputs painted;
 
     QuillmereAudioProcessor& processor;
     bool dragging = false;

@@ -122,9 +122,31 @@ void Knob::resized()
     slider.setBounds (w / 2 - side / 2, captionHeight + middle / 2 - side / 2, side, side);
 }
 
-void Knob::paint (juce::Graphics& g)
+namespace
 {
-    const auto p = static_cast<float> (juce::jlimit (0.0, 1.0, slider.valueToProportionOfLength (slider.getValue())));
+// On a dial of 40 units and more the cap lies inside the arc's glow, so it
+// can be painted before the arc, with the static parts, without changing a
+// pixel; on a smaller one they overlap and the cap goes on top.
+bool capClearsTheArc (float dialWidth) noexcept
+{
+    return 0.37f * dialWidth - 3.9f > 0.25f * dialWidth + 0.8f;
+}
+
+void drawCap (juce::Graphics& g, juce::Rectangle<float> cap)
+{
+    juce::ColourGradient capGradient (Palette::Dial::capTop, cap.getCentreX(), cap.getY(),
+                                      Palette::Dial::capBottom, cap.getCentreX(), cap.getBottom(), false);
+    capGradient.addColour (0.52, Palette::Dial::capMiddle);
+    g.setGradientFill (capGradient);
+    g.fillEllipse (cap);
+
+    g.setColour (Palette::Dial::capRim);
+    g.drawEllipse (cap, 1.6f);
+}
+} // namespace
+
+void Knob::paintStaticLayer (juce::Graphics& g) const
+{
     const auto enabled = isEnabled();
 
     const auto area = slider.getBounds().toFloat().reduced (4.0f);
@@ -182,6 +204,30 @@ void Knob::paint (juce::Graphics& g)
     g.setColour (Palette::Dial::track);
     g.strokePath (track, juce::PathStrokeType (3.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
+    if (capClearsTheArc (width))
+        drawCap (g, cap);
+}
+
+std::uint64_t Knob::getStaticLayerKey() const
+{
+    // The scale's marks dim with the knob.
+    return (isEnabled() ? 1u : 0u) | (stepped ? 2u : 0u) | static_cast<std::uint64_t> (stepCount) << 2;
+}
+
+void Knob::paint (juce::Graphics& g)
+{
+    paintStaticLayerUnlessBehind (g);
+
+    const auto p = static_cast<float> (juce::jlimit (0.0, 1.0, slider.valueToProportionOfLength (slider.getValue())));
+    const auto enabled = isEnabled();
+
+    const auto area = slider.getBounds().toFloat().reduced (4.0f);
+    const auto centre = area.getCentre();
+    const auto width = area.getWidth();
+    const auto arcRadius = 0.37f * width;
+    const auto capRadius = 0.25f * width;
+    const auto cap = juce::Rectangle<float> (2.0f * capRadius, 2.0f * capRadius).withCentre (centre);
+
     // A zero-length arc would still leave a dot from its rounded caps.
     if (p > 0.0f)
     {
@@ -197,14 +243,8 @@ void Knob::paint (juce::Graphics& g)
         g.strokePath (arc, juce::PathStrokeType (3.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    juce::ColourGradient capGradient (Palette::Dial::capTop, cap.getCentreX(), cap.getY(),
-                                      Palette::Dial::capBottom, cap.getCentreX(), cap.getBottom(), false);
-    capGradient.addColour (0.52, Palette::Dial::capMiddle);
-    g.setGradientFill (capGradient);
-    g.fillEllipse (cap);
-
-    g.setColour (Palette::Dial::capRim);
-    g.drawEllipse (cap, 1.6f);
+    if (! capClearsTheArc (width))
+        drawCap (g, cap);
 
     g.setColour (enabled ? Palette::Dial::pointer : Palette::Dial::pointerDisabled);
     g.drawLine ({ pointOnDial (centre, 0.18f * capRadius, p), pointOnDial (centre, 0.78f * capRadius, p) }, 1.8f);

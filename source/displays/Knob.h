@@ -2,11 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "displays/StaticLayer.h"
 #include "parameters/ParameterTable.h"
 
 // The editor's one rotary control: caption, dial and value read-out. The
-// slider takes the mouse; the dial is painted by the knob itself.
-class Knob : public juce::Component
+// slider takes the mouse; the dial is painted by the knob itself. The body,
+// its scale and the cap are the static layer; a value change repaints only
+// the arc and the pointer over them.
+class Knob : public juce::Component,
+             public StaticLayer
 {
 public:
     // How the value reads under the dial; the parameter table names it for
@@ -17,6 +21,8 @@ public:
     ~Knob() override;
 
     void paint (juce::Graphics&) override;
+    void paintStaticLayer (juce::Graphics&) const override;
+    std::uint64_t getStaticLayerKey() const override;
     void resized() override;
 
     juce::String formatValue (double value) const;

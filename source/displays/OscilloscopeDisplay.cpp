@@ -7,6 +7,7 @@
 #include "appearance/Palette.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 
 // The math scope. The timer's ticks fill the trail and the stored snapshot;
@@ -70,6 +71,33 @@ void fillCircle (juce::Graphics& g, juce::Point<float> centre, float diameter)
     g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
 }
 
+// The round screen inside its bezel, and the square grid centred on it.
+struct ScreenGeometry
+{
+    juce::Rectangle<float> bezel, screen, grid;
+    juce::Point<float> centre;
+    float screenSide, gridSide, half;
+};
+
+ScreenGeometry screenGeometryOf (float width, float height)
+{
+    ScreenGeometry s;
+    const juce::Rectangle<float> circleArea (8.0f, 85.0f, std::max (width - 16.0f, 0.0f), std::max (height - 93.0f, 0.0f));
+    const float bezelDiameter = std::min (circleArea.getWidth(), circleArea.getHeight());
+    s.bezel = juce::Rectangle<float> (bezelDiameter, bezelDiameter).withCentre (circleArea.getCentre());
+    s.screen = s.bezel.reduced (19.0f);
+    s.screenSide = std::max (bezelDiameter - 38.0f, 0.0f);
+
+    // The centre sits on a pixel's middle so that the 1-pixel axes and the
+    // centre mark stay crisp.
+    s.centre = { std::floor (s.screen.getX() + s.screenSide / 2.0f) + 0.5f,
+                 std::floor (s.screen.getY() + s.screenSide / 2.0f) + 0.5f };
+    s.gridSide = std::floor (std::max (s.screenSide - 94.0f, 0.0f));
+    s.half = s.gridSide / 2.0f;
+    s.grid = { s.centre.x - s.half, s.centre.y - s.half, s.gridSide, s.gridSide };
+    return s;
+}
+
 void drawCell (juce::Graphics& g, juce::Rectangle<float> cell, const juce::String& label, const juce::String& value)
 {
     const float labelWidth = std::min (std::max (cell.getWidth() - 8.0f, 0.0f), 52.0f);
@@ -96,22 +124,68 @@ OscilloscopeDisplay::OscilloscopeDisplay (QuillmereAudioProcessor& p)
 }
 
 //==============================================================================
-void OscilloscopeDisplay::followProcessor()
+bool OscilloscopeDisplay::followProcessor()
 {
     if (! readParameterValue<ParameterIndex::scopeEnabled> (processor.getValueTreeState()))
     {
         clearTrail();
-        repaint();
-        return;
+        return repaintIfChanged();
     }
 
     if (readParameterValue<ParameterIndex::scopeFreeze> (processor.getValueTreeState()))
-        return;
+        return repaintIfChanged();
 
-    followSnapshot (processor.getEngine().patternSnapshot());
+    return followSnapshot (processor.getEngine().patternSnapshot());
 }
 
-void OscilloscopeDisplay::followSnapshot (const Snapshot& next)
+// The pattern a paint draws: until the timer has copied one in, the
+// processor's own copy stands in, so a freshly opened scope already names its
+// formula.
+OscilloscopeDisplay::Snapshot OscilloscopeDisplay::shownSnapshot() const
+{
+    return snapshot.stepCount >= 1 ? snapshot : processor.getEngine().patternSnapshot();
+}
+
+OscilloscopeDisplay::Inputs OscilloscopeDisplay::readInputs() const
+{
+    using P = ParameterIndex;
+    const auto& state = processor.getValueTreeState();
+    const auto shown = shownSnapshot();
+
+    Inputs inputs;
+    inputs.settings = { static_cast<float> (readParameterValue<P::scopeEnabled> (state)),
+                        static_cast<float> (readParameterValue<P::scopeFreeze> (state)),
+                        static_cast<float> (readParameterValue<P::scopeChannel> (state)),
+                        static_cast<float> (readParameterValue<P::scopeTimebase> (state)),
+                        static_cast<float> (readParameterValue<P::scopeTriggerMode> (state)),
+                        readParameterWithinRange<P::scopeGain> (state),
+                        readParameterWithinRange<P::scopePersistence> (state),
+                        readParameterWithinRange<P::scopeTriggerLevel> (state) };
+    inputs.family = shown.family;
+    inputs.formula = shown.formula;
+    inputs.liveNote = shown.liveNote;
+    inputs.liveXBits = std::bit_cast<std::uint32_t> (shown.liveX);
+    inputs.liveYBits = std::bit_cast<std::uint32_t> (shown.liveY);
+    inputs.trailHead = trailHead;
+    inputs.trailCount = trailCount;
+    inputs.trailSignature = trailSignature;
+
+    for (int i = 0; i < juce::jlimit (1, PatternSnapshot::maximumSteps, shown.stepCount); ++i)
+        inputs.hasNotes = inputs.hasNotes || shown.stepNotes[static_cast<size_t> (i)] >= 0;
+
+    return inputs;
+}
+
+bool OscilloscopeDisplay::repaintIfChanged()
+{
+    if (paintedOnce && readInputs() == painted)
+        return false;
+
+    repaint();
+    return true;
+}
+
+bool OscilloscopeDisplay::followSnapshot (const Snapshot& next)
 {
     std::uint64_t signature = 1469598103934665603ull;
     const auto fold = [&signature] (std::uint64_t value) { signature ^= value + 0x9e3779b97f4a7c15ull + (signature << 6) + (signature >> 2); };
@@ -133,7 +207,7 @@ void OscilloscopeDisplay::followSnapshot (const Snapshot& next)
         trailSignature = signature;
     }
 
-    repaint();
+    return repaintIfChanged();
 }
 
 void OscilloscopeDisplay::addPoint (const TrailPoint& point)
@@ -156,50 +230,10 @@ void OscilloscopeDisplay::showSnapshot (const Snapshot& next)
     snapshot = next;
 }
 
-void OscilloscopeDisplay::paint (juce::Graphics& g)
+void OscilloscopeDisplay::paintStaticLayer (juce::Graphics& g) const
 {
-    using P = ParameterIndex;
-    const auto& state = processor.getValueTreeState();
-    const bool enabled = readParameterValue<P::scopeEnabled> (state);
-    const bool live = ! readParameterValue<P::scopeFreeze> (state);
-    const int noteFormat = readParameterValue<P::scopeChannel> (state);
-    const int lengthIndex = readParameterValue<P::scopeTimebase> (state);
-    const int style = readParameterValue<P::scopeTriggerMode> (state);
-    const float gain = readParameterWithinRange<P::scopeGain> (state);
-    const float persistence = readParameterWithinRange<P::scopePersistence> (state);
-    const float pointSize = readParameterWithinRange<P::scopeTriggerLevel> (state);
-
-    // Until the timer has copied a pattern in, the processor's own copy
-    // stands in, so a freshly opened scope already names its formula.
-    const auto shown = snapshot.stepCount >= 1 ? snapshot : processor.getEngine().patternSnapshot();
-
-    bool hasNotes = false;
-    for (int i = 0; i < juce::jlimit (1, PatternSnapshot::maximumSteps, shown.stepCount); ++i)
-        hasNotes = hasNotes || shown.stepNotes[static_cast<size_t> (i)] >= 0;
-
-    const auto width = static_cast<float> (getWidth());
-    const auto height = static_cast<float> (getHeight());
-
-    const juce::Rectangle<float> circleArea (8.0f, 85.0f, std::max (width - 16.0f, 0.0f), std::max (height - 93.0f, 0.0f));
-    const float bezelDiameter = std::min (circleArea.getWidth(), circleArea.getHeight());
-    const auto bezel = juce::Rectangle<float> (bezelDiameter, bezelDiameter).withCentre (circleArea.getCentre());
-    const auto screen = bezel.reduced (19.0f);
-    const float screenSide = std::max (bezelDiameter - 38.0f, 0.0f);
-
-    // The centre sits on a pixel's middle so that the 1-pixel axes and the
-    // centre mark stay crisp.
-    const juce::Point<float> centre (std::floor (screen.getX() + screenSide / 2.0f) + 0.5f,
-                                     std::floor (screen.getY() + screenSide / 2.0f) + 0.5f);
-    const float gridSide = std::floor (std::max (screenSide - 94.0f, 0.0f));
-    const float half = gridSide / 2.0f;
-    const juce::Rectangle<float> grid (centre.x - half, centre.y - half, gridSide, gridSide);
-
-    // A scaled coordinate beyond ±1 sticks to the grid's edge; positive y is up.
-    const auto toScreen = [&] (float x, float y)
-    {
-        return juce::Point<float> (centre.x + juce::jlimit (-1.0f, 1.0f, x * gain) * half,
-                                   centre.y - juce::jlimit (-1.0f, 1.0f, y * gain) * half);
-    };
+    const auto [bezel, screen, grid, centre, screenSide, gridSide, half]
+        = screenGeometryOf (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
 
     g.setColour (Palette::Scope::bezelShadow);
     g.fillEllipse (bezel.translated (0.0f, 4.0f));
@@ -226,36 +260,72 @@ void OscilloscopeDisplay::paint (juce::Graphics& g)
         g.fillEllipse (screen);
     }
 
+    juce::Graphics::ScopedSaveState clipped (g);
+    juce::Path screenOutline;
+    screenOutline.addEllipse (screen);
+    g.reduceClipRegion (screenOutline);
+
+    if (gridSide > 0.0f)
+    {
+        const auto gridColour = [] (int j)
+        {
+            return j == 0 ? Palette::Scope::gridAxis : (j % 5 == 0 ? Palette::Scope::gridMajor : Palette::Scope::gridMinor);
+        };
+
+        for (int j = -10; j <= 10; ++j)
+        {
+            g.setColour (gridColour (j));
+            const auto x = static_cast<float> (juce::roundToInt (centre.x + static_cast<float> (j) * gridSide / 20.0f));
+            g.fillRect (juce::Rectangle<float> (x, grid.getY(), 1.0f, gridSide));
+        }
+
+        for (int j = -10; j <= 10; ++j)
+        {
+            g.setColour (gridColour (j));
+            const auto y = static_cast<float> (juce::roundToInt (centre.y + static_cast<float> (j) * gridSide / 20.0f));
+            g.fillRect (juce::Rectangle<float> (grid.getX(), y, gridSide, 1.0f));
+        }
+    }
+
+    g.setColour (Palette::Scope::centreMark);
+    g.drawEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (centre), 1.0f);
+}
+
+void OscilloscopeDisplay::paint (juce::Graphics& g)
+{
+    using P = ParameterIndex;
+    paintStaticLayerUnlessBehind (g);
+    painted = readInputs();
+    paintedOnce = true;
+
+    const auto& state = processor.getValueTreeState();
+    const bool enabled = readParameterValue<P::scopeEnabled> (state);
+    const bool live = ! readParameterValue<P::scopeFreeze> (state);
+    const int noteFormat = readParameterValue<P::scopeChannel> (state);
+    const int lengthIndex = readParameterValue<P::scopeTimebase> (state);
+    const int style = readParameterValue<P::scopeTriggerMode> (state);
+    const float gain = readParameterWithinRange<P::scopeGain> (state);
+    const float persistence = readParameterWithinRange<P::scopePersistence> (state);
+    const float pointSize = readParameterWithinRange<P::scopeTriggerLevel> (state);
+
+    const auto shown = shownSnapshot();
+    const bool hasNotes = painted.hasNotes;
+
+    const auto width = static_cast<float> (getWidth());
+    const auto [bezel, screen, grid, centre, screenSide, gridSide, half] = screenGeometryOf (width, static_cast<float> (getHeight()));
+
+    // A scaled coordinate beyond ±1 sticks to the grid's edge; positive y is up.
+    const auto toScreen = [&, centre = centre, half = half] (float x, float y)
+    {
+        return juce::Point<float> (centre.x + juce::jlimit (-1.0f, 1.0f, x * gain) * half,
+                                   centre.y - juce::jlimit (-1.0f, 1.0f, y * gain) * half);
+    };
+
     {
         juce::Graphics::ScopedSaveState clipped (g);
         juce::Path screenOutline;
         screenOutline.addEllipse (screen);
         g.reduceClipRegion (screenOutline);
-
-        if (gridSide > 0.0f)
-        {
-            const auto gridColour = [] (int j)
-            {
-                return j == 0 ? Palette::Scope::gridAxis : (j % 5 == 0 ? Palette::Scope::gridMajor : Palette::Scope::gridMinor);
-            };
-
-            for (int j = -10; j <= 10; ++j)
-            {
-                g.setColour (gridColour (j));
-                const auto x = static_cast<float> (juce::roundToInt (centre.x + static_cast<float> (j) * gridSide / 20.0f));
-                g.fillRect (juce::Rectangle<float> (x, grid.getY(), 1.0f, gridSide));
-            }
-
-            for (int j = -10; j <= 10; ++j)
-            {
-                g.setColour (gridColour (j));
-                const auto y = static_cast<float> (juce::roundToInt (centre.y + static_cast<float> (j) * gridSide / 20.0f));
-                g.fillRect (juce::Rectangle<float> (grid.getX(), y, gridSide, 1.0f));
-            }
-        }
-
-        g.setColour (Palette::Scope::centreMark);
-        g.drawEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (centre), 1.0f);
 
         struct TrailSample
         {

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "displays/StaticLayer.h"
 #include "pattern/PatternSnapshot.h"
 
 class QuillmereAudioProcessor;
@@ -12,8 +13,11 @@ class QuillmereAudioProcessor;
 // The XY math scope: a round phosphor screen plotting each played step's
 // scope coordinate, with a fading trail of the latest steps and a head-up
 // display. The scope keeps its own trail: the editor's timer hands it the
-// processor's pattern, and painting only reads what the scope stored.
-class OscilloscopeDisplay : public juce::Component
+// processor's pattern, and painting only reads what the scope stored. The
+// bezel, the screen and its grid are the static layer; the rest is repainted
+// when a step arrives or a setting moves, never on a tick that changed nothing.
+class OscilloscopeDisplay : public juce::Component,
+                            public StaticLayer
 {
 public:
     using Snapshot = PatternSnapshot;
@@ -30,16 +34,19 @@ public:
 
     explicit OscilloscopeDisplay (QuillmereAudioProcessor&);
     void paint (juce::Graphics&) override;
+    void paintStaticLayer (juce::Graphics&) const override;
 
     // One tick of the editor's timer while the scope is on show: a scope
     // switched off forgets its trail, a frozen one keeps everything, and
-    // otherwise the processor's latest pattern is followed.
-    void followProcessor();
+    // otherwise the processor's latest pattern is followed. Says whether the
+    // picture changed and was repainted.
+    bool followProcessor();
 
     // Adopts the snapshot as the picture. A new pattern (another version,
     // family, formula, step count or root note) empties the trail; the same
-    // pattern appends its live step, once per step.
-    void followSnapshot (const Snapshot&);
+    // pattern appends its live step, once per step. Says whether the picture
+    // changed and was repainted.
+    bool followSnapshot (const Snapshot&);
 
     // Appends a point at the ring's head, dropping the oldest of a full ring.
     void addPoint (const TrailPoint&);
@@ -59,7 +66,24 @@ public:
     std::uint64_t getTrailSignature() const noexcept { return trailSignature; }
 
 private:
+    // Everything a paint reads, to tell whether a tick changed the picture.
+    struct Inputs
+    {
+        std::array<float, 8> settings {};
+        int family = 0, formula = 0, liveNote = -1, trailHead = -1, trailCount = 0;
+        std::uint32_t liveXBits = 0, liveYBits = 0;  // bit for bit: a NaN is no change
+        bool hasNotes = false;
+        std::uint64_t trailSignature = 0;
+        bool operator== (const Inputs&) const = default;
+    };
+
+    Snapshot shownSnapshot() const;
+    Inputs readInputs() const;
+    bool repaintIfChanged();
+
     QuillmereAudioProcessor& processor;
+    Inputs painted;
+    bool paintedOnce = false;
     Snapshot snapshot;
     std::array<TrailPoint, trailCapacity> trail {};
     int trailHead = -1;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 #include <cmath>
+#include <cstring>
 
 // The live picture of the generated pattern: title, curve with playhead,
 // gate/velocity strip, the step notes, and the export button from which the
@@ -139,6 +140,12 @@ void drawGateStrip (juce::Graphics& g, const Layout& l, const PatternView::Snaps
     }
 }
 
+// The playhead's glow around its curve point.
+juce::Rectangle<float> playheadArea (const Layout& l, const PatternView::Snapshot& snapshot)
+{
+    return juce::Rectangle<float> (27.0f, 27.0f).withCentre (curvePoint (l, snapshot, std::min (snapshot.playheadCurveIndex, 127)));
+}
+
 void drawPlayhead (juce::Graphics& g, const Layout& l, const PatternView::Snapshot& snapshot)
 {
     if (snapshot.playheadCurveIndex < 0)
@@ -151,22 +158,48 @@ void drawPlayhead (juce::Graphics& g, const Layout& l, const PatternView::Snapsh
     g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre (centre));
 }
 
+// The table of step notes: as many rows as it takes to keep cells at least
+// about 24 units wide.
+struct StepGrid
+{
+    juce::Rectangle<float> area;
+    int count, columns;
+    float cellWidth, cellHeight;
+
+    StepGrid (juce::Rectangle<float> gridArea, int stepCount)
+        : area (gridArea), count (juce::jlimit (1, PatternSnapshot::maximumSteps, stepCount))
+    {
+        const int widest = std::max (8, juce::roundToInt (area.getWidth() / 24.0f));
+        const int rows = std::max (1, (count + widest - 1) / widest);
+        columns = std::max (1, (count + rows - 1) / rows);
+        cellWidth = area.getWidth() / static_cast<float> (columns);
+        cellHeight = area.getHeight() / static_cast<float> (rows);
+    }
+
+    juce::Rectangle<float> cell (int i) const
+    {
+        return juce::Rectangle<float> (area.getX() + static_cast<float> (i % columns) * cellWidth,
+                                       area.getY() + static_cast<float> (i / columns) * cellHeight, cellWidth, cellHeight)
+            .reduced (1.0f);
+    }
+
+    // All a cell's drawing covers, the playing highlight's rim included.
+    juce::Rectangle<float> paintedArea (int i) const { return cell (i).expanded (3.0f, 2.0f); }
+};
+
 void drawStepGrid (juce::Graphics& g, juce::Rectangle<float> area, const PatternView::Snapshot& snapshot)
 {
-    const int n = juce::jlimit (1, PatternSnapshot::maximumSteps, snapshot.stepCount);
-    const int widest = std::max (8, juce::roundToInt (area.getWidth() / 24.0f));
-    const int rows = std::max (1, (n + widest - 1) / widest);
-    const int columns = std::max (1, (n + rows - 1) / rows);
-    const float cellWidth = area.getWidth() / static_cast<float> (columns);
-    const float cellHeight = area.getHeight() / static_cast<float> (rows);
-    const juce::Font font (juce::jlimit (6.2f, 8.8f, 0.58f * cellHeight));
+    const StepGrid grid (area, snapshot.stepCount);
+    const juce::Font font (juce::jlimit (6.2f, 8.8f, 0.58f * grid.cellHeight));
 
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < grid.count; ++i)
     {
-        const auto cell = juce::Rectangle<float> (area.getX() + static_cast<float> (i % columns) * cellWidth,
-                                                  area.getY() + static_cast<float> (i / columns) * cellHeight,
-                                                  cellWidth, cellHeight)
-                              .reduced (1.0f);
+        // A partial repaint (a step moving on) touches two cells; laying out
+        // the others' text would be wasted.
+        if (! g.clipRegionIntersects (grid.paintedArea (i).getSmallestIntegerContainer()))
+            continue;
+
+        const auto cell = grid.cell (i);
         const int note = snapshot.stepNotes[static_cast<size_t> (i)];
         const bool isNote = note >= 0;
         const bool playing = i == snapshot.liveStep;
@@ -192,6 +225,34 @@ void drawStepGrid (juce::Graphics& g, juce::Rectangle<float> area, const Pattern
         drawFittedText (g, isNote ? MidiExport::getNoteName (note).toUpperCase() : juce::String ("--"), cell, font,
                         juce::Justification::centred, 0.65f);
     }
+}
+
+// The step table's place: under the notes header, ending short of the export
+// button, which shares its rows.
+juce::Rectangle<float> stepGridArea (const Layout& l, juce::Rectangle<float> button)
+{
+    auto notes = l.notes;
+    notes.removeFromTop (18.0f);
+    const float gridLeft = l.content.getX();
+    const float gridRight = std::max (button.getX() - 8.0f, 108.0f);
+    return { gridLeft, notes.getY(), std::max (0.0f, gridRight - gridLeft), notes.getHeight() };
+}
+
+// Whether two snapshots draw the same card; the live step aside.
+// Tables compare bit for bit, so that a value that is not a number does not
+// count as a change on every tick.
+template <typename Table>
+bool sameBits (const Table& a, const Table& b) noexcept
+{
+    return std::memcmp (a.data(), b.data(), sizeof (a)) == 0;
+}
+
+bool drawsTheSameCard (const PatternSnapshot& a, const PatternSnapshot& b) noexcept
+{
+    return sameBits (a.curveValues, b.curveValues) && sameBits (a.curveGates, b.curveGates)
+           && sameBits (a.curveVelocities, b.curveVelocities) && sameBits (a.stepNotes, b.stepNotes)
+           && a.stepCount == b.stepCount && a.rootNote == b.rootNote && a.family == b.family
+           && a.formula == b.formula && a.complete == b.complete;
 }
 
 void drawDocumentIcon (juce::Graphics& g, juce::Rectangle<float> button)
@@ -222,12 +283,53 @@ PatternView::PatternView (QuillmereAudioProcessor& p)
     };
 
     MidiExport::removeStaleExports (getMidiExportDirectory(), juce::Time::currentTimeMillis());
+    shown = snapshotSource();
 }
 
 void PatternView::setSnapshotSource (std::function<Snapshot()> source)
 {
     snapshotSource = std::move (source);
+    shown = snapshotSource();
     repaint();
+}
+
+bool PatternView::followSource()
+{
+    const auto next = snapshotSource();
+
+    if (! drawsTheSameCard (next, shown))
+    {
+        shown = next;
+        repaint();
+        return true;
+    }
+
+    if (next.liveStep == shown.liveStep && next.playheadCurveIndex == shown.playheadCurveIndex)
+        return false;
+
+    repaintLiveStep (shown);
+    shown = next;
+    repaintLiveStep (shown);
+    return true;
+}
+
+void PatternView::repaintLiveStep (const Snapshot& snapshot)
+{
+    const auto l = computeLayout (getLocalBounds().toFloat());
+    const auto repaintArea = [this] (juce::Rectangle<float> area)
+    {
+        repaint (area.expanded (1.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+    };
+
+    if (snapshot.playheadCurveIndex >= 0)
+        repaintArea (playheadArea (l, snapshot));
+
+    if (snapshot.liveStep >= 0)
+    {
+        const StepGrid grid (stepGridArea (l, getExportButtonBounds()), snapshot.stepCount);
+        if (snapshot.liveStep < grid.count)
+            repaintArea (grid.paintedArea (snapshot.liveStep));
+    }
 }
 
 juce::Rectangle<float> PatternView::getExportButtonBounds() const noexcept
@@ -244,9 +346,8 @@ juce::String PatternView::getExportButtonText (const Snapshot& snapshot, bool is
     return isDragging ? "DROP IN DAW" : "DRAG ME";
 }
 
-void PatternView::paint (juce::Graphics& g)
+void PatternView::paintStaticLayer (juce::Graphics& g) const
 {
-    const auto snapshot = snapshotSource();
     const auto l = computeLayout (getLocalBounds().toFloat());
 
     juce::ColourGradient cardFill (Palette::Pattern::cardTopLeft, l.card.getTopLeft(), Palette::Pattern::cardBottomRight,
@@ -255,19 +356,31 @@ void PatternView::paint (juce::Graphics& g)
     g.setGradientFill (cardFill);
     g.fillRoundedRectangle (l.card, 16.0f);
 
+    drawCurveGrid (g, l.curve);
+
+    g.setColour (Palette::Pattern::notesRule);
+    g.fillRect (juce::Rectangle<float> (l.content.getX(), l.notes.getY(), l.content.getWidth(), 1.0f));
+}
+
+void PatternView::paint (juce::Graphics& g)
+{
+    paintStaticLayerUnlessBehind (g);
+
+    const auto& snapshot = shown;
+    const auto l = computeLayout (getLocalBounds().toFloat());
+
     g.setColour (Palette::Pattern::title);
     g.setFont (juce::Font (13.0f));
     g.drawText (MidiExport::getFamilyName (snapshot.family).toUpperCase() + "  /  "
                     + MidiExport::getFormulaName (snapshot.family, snapshot.formula).toUpperCase(),
                 l.titleRow, juce::Justification::centredLeft, true);
 
-    drawCurveGrid (g, l.curve);
-    drawCurve (g, l, snapshot);
+    // The curve's glow and the playhead's reach a few units past the plot.
+    if (g.clipRegionIntersects (l.curve.expanded (16.0f).getSmallestIntegerContainer()))
+        drawCurve (g, l, snapshot);
+
     drawGateStrip (g, l, snapshot);
     drawPlayhead (g, l, snapshot);
-
-    g.setColour (Palette::Pattern::notesRule);
-    g.fillRect (juce::Rectangle<float> (l.content.getX(), l.notes.getY(), l.content.getWidth(), 1.0f));
 
     auto notes = l.notes;
     notes.removeFromTop (4.0f);
@@ -277,11 +390,8 @@ void PatternView::paint (juce::Graphics& g)
     g.drawText ("SEQUENCE NOTES  /  ROOT " + MidiExport::getNoteName (snapshot.rootNote).toUpperCase(), header,
                 juce::Justification::centredLeft, true);
 
-    // The grid ends short of the export button, which shares its rows.
     const auto button = getExportButtonBounds();
-    const float gridLeft = l.content.getX();
-    const float gridRight = std::max (button.getX() - 8.0f, 108.0f);
-    drawStepGrid (g, { gridLeft, notes.getY(), std::max (0.0f, gridRight - gridLeft), notes.getHeight() }, snapshot);
+    drawStepGrid (g, stepGridArea (l, button), snapshot);
 
     const bool available = snapshot.complete && MidiExport::hasNotes (snapshot);
     const bool active = available && (hovered || armed || dragging);
@@ -310,6 +420,7 @@ void PatternView::paint (juce::Graphics& g)
                     { button.getX() + 24.0f, button.getY() + 1.0f, 74.0f, 23.0f },
                     juce::Font (8.5f, juce::Font::bold), juce::Justification::centred, 0.72f);
 
+    // Over the export button, which touches the card's edge.
     g.setColour (Palette::Pattern::cardRim);
     g.drawRoundedRectangle (l.card, 16.0f, 1.2f);
 }

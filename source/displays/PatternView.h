@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "displays/StaticLayer.h"
 #include "pattern/PatternSnapshot.h"
 
 class QuillmereAudioProcessor;
@@ -9,8 +10,12 @@ class QuillmereAudioProcessor;
 #include <functional>
 
 // The generated pattern as a curve with notes, gates and velocities, and the
-// handle from which one cycle of it is dragged out as a MIDI file.
-class PatternView : public juce::Component
+// handle from which one cycle of it is dragged out as a MIDI file. The card
+// and its grid are the static layer; the editor's timer hands the view the
+// latest pattern, and a step that moves repaints only the playhead and the
+// two note cells it leaves and enters.
+class PatternView : public juce::Component,
+                    public StaticLayer
 {
 public:
     using Snapshot = PatternSnapshot;
@@ -20,6 +25,14 @@ public:
     explicit PatternView (QuillmereAudioProcessor&);
 
     void paint (juce::Graphics&) override;
+    void paintStaticLayer (juce::Graphics&) const override;
+
+    // One tick of the editor's timer: takes the source's latest pattern and
+    // repaints what it changed; says whether anything was repainted.
+    bool followSource();
+
+    // The pattern the view paints: the source's, as of the last tick.
+    const Snapshot& getShownSnapshot() const noexcept { return shown; }
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -57,7 +70,11 @@ private:
     void startExportDrag();
     void repaintExportButton();
 
+    // Repaints the playhead and the note cell of the snapshot's live step.
+    void repaintLiveStep (const Snapshot&);
+
     std::function<Snapshot()> snapshotSource;
+    Snapshot shown;
     bool hovered = false;
     bool armed = false;
     bool dragging = false;

@@ -10,13 +10,31 @@
 
 // The two oscillators as traces over two cycles of oscillator 1. Nothing here
 // listens to the audio: the picture follows the oscillator parameters, and the
-// editor's timer turns `phase` faster the louder the output is.
+// editor's timer turns the phase faster the louder the output is.
 
 namespace
 {
 constexpr float plotLeft = 54.0f;
 constexpr float plotTop = 66.0f;
 constexpr int tracePoints = 320;
+
+// Below this output peak (-80 dB) the instrument counts as silent and the
+// traces stop turning, so that an idle editor has nothing to repaint.
+constexpr float silentPeak = 1.0e-4f;
+
+struct Geometry
+{
+    juce::Rectangle<float> panel;
+    float pw, ph;
+};
+
+Geometry geometryOf (const juce::Component& c)
+{
+    const auto width = static_cast<float> (c.getWidth());
+    const auto height = static_cast<float> (c.getHeight());
+    return { { 12.0f, 12.0f, std::max (width - 24.0f, 0.0f), std::max (height - 24.0f, 0.0f) },
+             std::max (width - 108.0f, 0.0f), std::max (height - 132.0f, 0.0f) };
+}
 
 // withAlpha asserts on alphas outside 0..1; its own clamping is the wanted
 // behaviour, so the value is clamped before it gets there.
@@ -28,24 +46,31 @@ juce::Colour withClampedAlpha (juce::Colour colour, float alpha)
 
 SineDisplay::SineDisplay (QuillmereAudioProcessor& p) : processor (p) {}
 
-void SineDisplay::paint (juce::Graphics& g)
+SineDisplay::Inputs SineDisplay::readInputs() const
 {
     using P = ParameterIndex;
     const auto& state = processor.getValueTreeState();
+    return { readParameterValue<P::osc2Enabled> (state), readParameterWithinRange<P::oscBalance> (state),
+             readParameterValue<P::osc2Detune> (state), readParameterValue<P::osc2Interval> (state), phase };
+}
 
-    const bool osc2On = readParameterValue<P::osc2Enabled> (state);
-    const float balance = readParameterWithinRange<P::oscBalance> (state);
-    const float detune = readParameterValue<P::osc2Detune> (state);
-    const int interval = readParameterValue<P::osc2Interval> (state);
-    const auto semitones = static_cast<float> (oscillator2SemitoneOffsets[static_cast<size_t> (interval)]);
-    const float ratio = std::exp2 (detune / 1200.0f + semitones / 12.0f);
-    const float mix1 = osc2On ? 1.0f - balance : 1.0f;
+bool SineDisplay::followProcessor()
+{
+    if (const float peak = processor.getEngine().getOutputPeak(); peak > silentPeak)
+        phase = std::fmod ((phase + 0.018f) + 0.028f * peak, 6.2831855f);
 
-    const auto width = static_cast<float> (getWidth());
+    if (readInputs() == painted)
+        return false;
+
+    repaint();
+    return true;
+}
+
+void SineDisplay::paintStaticLayer (juce::Graphics& g) const
+{
+    const auto [panel, pw, ph] = geometryOf (*this);
     const auto height = static_cast<float> (getHeight());
-    const juce::Rectangle<float> panel (12.0f, 12.0f, std::max (width - 24.0f, 0.0f), std::max (height - 24.0f, 0.0f));
-    const float pw = std::max (width - 108.0f, 0.0f);
-    const float ph = std::max (height - 132.0f, 0.0f);
+    const auto width = static_cast<float> (getWidth());
 
     {
         juce::ColourGradient gradient (Palette::Sine::panelTopLeft, panel.getX(), panel.getY(),
@@ -85,6 +110,38 @@ void SineDisplay::paint (juce::Graphics& g)
     g.drawText (juce::CharPointer_UTF8 ("2\xcf\x80"), juce::Rectangle<float> (40.0f + pw / 2.0f, 71.0f + ph, 28.0f, 14.0f), juce::Justification::centred, true);
     g.drawText (juce::CharPointer_UTF8 ("4\xcf\x80"), juce::Rectangle<float> (36.0f + pw, 71.0f + ph, 36.0f, 14.0f), juce::Justification::centred, true);
 
+    // The caption and the rim lie clear of the traces, so they belong here
+    // although they used to be painted after them.
+    const float captionSpace = std::max (height - 48.0f, 0.0f);
+    const float captionHeight = std::min (captionSpace, 19.0f);
+    g.setFont (juce::Font (10.5f));
+    g.setColour (Palette::Sine::caption);
+    g.drawText ("AMPLITUDE / PHASE COORDINATE VIEW",
+                juce::Rectangle<float> (36.0f, captionSpace + 24.0f - captionHeight, std::max (width - 72.0f, 0.0f), captionHeight),
+                juce::Justification::centred, true);
+
+    g.setColour (Palette::Sine::panelRim);
+    g.drawRoundedRectangle (panel, 18.0f, 1.2f);
+}
+
+void SineDisplay::paint (juce::Graphics& g)
+{
+    paintStaticLayerUnlessBehind (g);
+
+    painted = readInputs();
+    const bool osc2On = painted.osc2On;
+    const float balance = painted.balance;
+    const float shownPhase = painted.phase;
+    const auto semitones = static_cast<float> (oscillator2SemitoneOffsets[static_cast<size_t> (painted.interval)]);
+    const float ratio = std::exp2 (painted.detune / 1200.0f + semitones / 12.0f);
+    const float mix1 = osc2On ? 1.0f - balance : 1.0f;
+
+    const auto width = static_cast<float> (getWidth());
+    const auto height = static_cast<float> (getHeight());
+    const auto geometry = geometryOf (*this);
+    const float pw = geometry.pw;
+    const float ph = geometry.ph;
+
     // Two cycles of oscillator 1 span the plot, so a trace at frequency f
     // shows 2f cycles; its phase turns r times as fast as oscillator 1's.
     const auto drawTrace = [&] (float frequency, juce::Colour colour, float strength, float phaseRate)
@@ -95,7 +152,7 @@ void SineDisplay::paint (juce::Graphics& g)
             const float t = static_cast<float> (i) / static_cast<float> (tracePoints - 1);
             const float x = plotLeft + t * pw;
             const float y = plotTop + ph / 2.0f
-                            - 0.42f * ph * std::sin (2.0f * juce::MathConstants<float>::twoPi * t * frequency + phase * phaseRate);
+                            - 0.42f * ph * std::sin (2.0f * juce::MathConstants<float>::twoPi * t * frequency + shownPhase * phaseRate);
 
             if (i == 0)
                 path.startNewSubPath (x, y);
@@ -132,15 +189,4 @@ void SineDisplay::paint (juce::Graphics& g)
         g.setColour (Palette::Sine::oscillator2Off);
         g.drawText ("OSC 2   OFF", readoutBox, juce::Justification::centredRight, true);
     }
-
-    const float captionSpace = std::max (height - 48.0f, 0.0f);
-    const float captionHeight = std::min (captionSpace, 19.0f);
-    g.setFont (juce::Font (10.5f));
-    g.setColour (Palette::Sine::caption);
-    g.drawText ("AMPLITUDE / PHASE COORDINATE VIEW",
-                juce::Rectangle<float> (36.0f, captionSpace + 24.0f - captionHeight, std::max (width - 72.0f, 0.0f), captionHeight),
-                juce::Justification::centred, true);
-
-    g.setColour (Palette::Sine::panelRim);
-    g.drawRoundedRectangle (panel, 18.0f, 1.2f);
 }

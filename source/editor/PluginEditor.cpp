@@ -73,11 +73,15 @@ QuillmereAudioProcessorEditor::QuillmereAudioProcessorEditor (QuillmereAudioProc
     switchToPage (Page::core);
     syncActiveFormulaSelector();
     updateFormulaInformation();
-    startTimer (33);
+
+    processorRef.addListener (this);
+    lastMovement = juce::Time::getMillisecondCounter();
+    startTimer (frameIntervalMs);
 }
 
 QuillmereAudioProcessorEditor::~QuillmereAudioProcessorEditor()
 {
+    processorRef.removeListener (this);
     stopTimer();
 }
 
@@ -130,7 +134,13 @@ void QuillmereAudioProcessorEditor::switchToPage (Page page)
     auto& shown = pageFor (page);
     shown.adoptSharedViews (shared);
     shown.setVisible (true);
+
+    // The pattern view kept still while no page showed it.
+    if (shared.pattern.getParentComponent() == &shown)
+        shared.pattern.followSource();
+
     repaint();
+    wake();
 }
 
 //==============================================================================
@@ -162,14 +172,24 @@ void QuillmereAudioProcessorEditor::resized()
 
 void QuillmereAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    background.paint (g, *this, [this] (juce::Graphics& backgroundGraphics) { paintWindow (backgroundGraphics); });
+}
+
+void QuillmereAudioProcessorEditor::paintOverChildren (juce::Graphics&)
+{
+    background.endPaint();
+}
+
+void QuillmereAudioProcessorEditor::paintWindow (juce::Graphics& g) const
+{
     const auto width = static_cast<float> (getWidth());
     const auto height = static_cast<float> (getHeight());
     g.fillAll (Palette::Window::base);
 
-    juce::ColourGradient background (Palette::Window::gradientTopLeft, 0.0f, 0.0f,
-                                     Palette::Window::gradientBottomRight, width, height, false);
-    background.addColour (0.5, Palette::Window::gradientMiddle);
-    g.setGradientFill (background);
+    juce::ColourGradient gradient (Palette::Window::gradientTopLeft, 0.0f, 0.0f,
+                                   Palette::Window::gradientBottomRight, width, height, false);
+    gradient.addColour (0.5, Palette::Window::gradientMiddle);
+    g.setGradientFill (gradient);
     g.fillAll();
 
     {
@@ -228,18 +248,58 @@ void QuillmereAudioProcessorEditor::updateStatusLine()
 
 void QuillmereAudioProcessorEditor::timerCallback()
 {
-    refreshFromProcessor();
+    tickAt (juce::Time::getMillisecondCounter());
 }
 
-void QuillmereAudioProcessorEditor::refreshFromProcessor()
+void QuillmereAudioProcessorEditor::tickAt (juce::uint32 now)
 {
+    if (refreshFromProcessor())
+        lastMovement = now;
+
+    const int wanted = now - lastMovement < settleMs ? frameIntervalMs : idleIntervalMs;
+    if (getTimerInterval() != wanted)
+        startTimer (wanted);
+}
+
+void QuillmereAudioProcessorEditor::wake()
+{
+    lastMovement = juce::Time::getMillisecondCounter();
+    if (getTimerInterval() != frameIntervalMs)
+        startTimer (frameIntervalMs);
+}
+
+void QuillmereAudioProcessorEditor::audioProcessorParameterChanged (juce::AudioProcessor*, int, float)
+{
+    // Called on whichever thread changed the value. A change made in this
+    // window wakes the timer at once; one from the host's automation shows
+    // in the views at the next tick, which notices it by itself.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        wake();
+}
+
+bool QuillmereAudioProcessorEditor::refreshFromProcessor()
+{
+    bool moved = false;
     for (int index = 0; index < numPages; ++index)
-        pageFor (static_cast<Page> (index)).refreshFromProcessor (static_cast<Page> (index) == currentPage);
+        moved = pageFor (static_cast<Page> (index)).refreshFromProcessor (static_cast<Page> (index) == currentPage) || moved;
 
     syncActiveFormulaSelector();
-    updateFormulaInformation();
-    shared.pattern.repaint();
+
+    const bool familyPage = familyOfPage (currentPage) >= 0;
+    const bool equationMoved = shared.formulaInformation.update();
+    moved = (familyPage && equationMoved) || moved;
+
+    if (familyPage || currentPage == Page::core)
+        moved = shared.pattern.followSource() || moved;
+
+    // A static layer whose inputs changed (the scope page names the family).
+    if (background.isStale (*this))
+    {
+        repaint();
+        moved = true;
+    }
 
     updateStatusLine();
     header.getPresetBar().refresh();
+    return moved;
 }

@@ -12,6 +12,7 @@
 #include "displays/SineDisplay.h"
 #include "editor/AboutOverlay.h"
 #include "editor/EditorHeader.h"
+#include "editor/LayeredBackground.h"
 #include "editor/TabStrip.h"
 #include "editor/pages/CorePage.h"
 #include "editor/pages/EnvelopePage.h"
@@ -28,8 +29,14 @@
 // window, a tab strip of ten pages, a header, and the pages with the views
 // that show the mathematics and the sound live. Every control is bound to one
 // parameter; the editor keeps no copy of any value.
+//
+// An open editor costs what it shows: the static parts of the page on show
+// are one background image (LayeredBackground), a timer tick repaints only the
+// views whose picture changed, and only their changed part where that is
+// simple, and the timer runs at 30 frames a second only while something moves.
 class QuillmereAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                      private juce::Timer
+                                      private juce::Timer,
+                                      private juce::AudioProcessorListener
 {
 public:
     static constexpr int designWidth = 1180;
@@ -52,15 +59,30 @@ public:
     ~QuillmereAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
     void switchToPage (Page);
     Page getCurrentPage() const noexcept { return currentPage; }
 
-    // One tick of the 33 ms timer: views, formula texts, enablement and the
-    // status line follow the processor. Tools that render the editor without
-    // a running message loop call it directly.
-    void refreshFromProcessor();
+    // One tick of the timer: views, formula texts, enablement and the status
+    // line follow the processor. Says whether a view's picture changed. Tools
+    // that render the editor without a running message loop call it directly.
+    bool refreshFromProcessor();
+
+    // The timer's period: a frame (33 ms) while something moves and for a
+    // second after, then an idle poll (100 ms) until the next change.
+    static constexpr int frameIntervalMs = 33;
+    static constexpr int idleIntervalMs = 100;
+    static constexpr juce::uint32 settleMs = 1000;
+    int getRefreshIntervalMs() const noexcept { return getTimerInterval(); }
+
+    // The timer's tick at a given time on the millisecond counter: refreshes
+    // and chooses the next period. Tests drive it with a clock of their own.
+    void tickAt (juce::uint32 milliseconds);
+
+    // The background image's renders so far; for tests and measurements.
+    int getBackgroundRenderCount() const noexcept { return background.getRenderCount(); }
 
     // Paints one titled panel of a page.
     void drawModule (juce::Graphics&, juce::Rectangle<float> area, const juce::String& title, juce::Colour accent) const;
@@ -70,6 +92,13 @@ public:
 
 private:
     void timerCallback() override;
+    void wake();
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    // The window's own picture under the pages: gradient, tab strip, rule.
+    void paintWindow (juce::Graphics&) const;
 
     void resetAllParameters();
     void updateStatusLine();
@@ -100,6 +129,9 @@ private:
     EditorHeader header { processorRef };
 
     std::unique_ptr<AboutOverlay> aboutOverlay;
+
+    LayeredBackground background;
+    juce::uint32 lastMovement = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereAudioProcessorEditor)
 };

@@ -414,6 +414,13 @@ struct EnvelopeDisplayMarkers : EnvelopeDisplayTest
         v.secondsSinceRelease = sinceRelease;
     }
 
+    // The view shows the voices its timer tick read last.
+    Drawing paintAfterTick()
+    {
+        view.followProcessor();
+        return paintView (view);
+    }
+
     static std::vector<juce::Rectangle<float>> markerCores (const Drawing& drawing)
     {
         std::vector<juce::Rectangle<float>> result;
@@ -429,7 +436,7 @@ struct EnvelopeDisplayMarkers : EnvelopeDisplayTest
 
 TEST_F (EnvelopeDisplayMarkers, NoVoiceNoMarker)
 {
-    EXPECT_TRUE (markerCores (paintView (view)).empty());
+    EXPECT_TRUE (markerCores (paintAfterTick()).empty());
 }
 
 TEST_F (EnvelopeDisplayMarkers, SustainingVoiceSitsMidSustainInItsColour)
@@ -440,7 +447,7 @@ TEST_F (EnvelopeDisplayMarkers, SustainingVoiceSitsMidSustainInItsColour)
     // 0.3 × 0.78 × 255 = 59.67 → 0x3C, 0.98 × 0.78 × 255 = 194.92 → 0xC3,
     // outline 0.76 × 0.78 × 255 = 151.16 → 0x97.
     sound (0, 60, 0.5f, 2.0);
-    const auto drawing = paintView (view);
+    const auto drawing = paintAfterTick();
 
     const juce::Point<float> expected ((decayX + sustainEndX) / 2.0f, sustainY);
     EXPECT_TRUE (containsBox (drawing.boundsInColour (0x1885ffff), expected, 20.0f, 0.01f));
@@ -460,7 +467,7 @@ TEST_F (EnvelopeDisplayMarkers, StagesFollowTheVoiceClocks)
     sound (2, 64, 0.4f, 3.0, true, 0.225);
     sound (3, 67, 1.0f, 1.0, true, 5.0);  // past its release: clamped to the end point
 
-    const auto cores = markerCores (paintView (view));
+    const auto cores = markerCores (paintAfterTick());
     ASSERT_EQ (cores.size(), 4u);
 
     EXPECT_NEAR (cores[0].getCentreX(), (18.5f + attackX) / 2.0f, 0.01f);
@@ -501,6 +508,8 @@ TEST (EnvelopeDisplayVoices, PaintsWithoutWaitingForTheAudioThread)
     while (! holding)
         std::this_thread::yield();
 
+    // A tick of the editor's timer and the paint after it.
+    view.followProcessor();
     const auto drawing = paintView (view);
     const bool paintedWhileHeld = ! released;
     audio.join();

@@ -117,7 +117,12 @@ struct PatternViewCard : ::testing::Test
         pattern.playheadCurveIndex = playhead;
     }
 
-    Drawing paint() { return paintView (*view, juce::Colours::black); }
+    // The view paints the pattern its timer tick took last.
+    Drawing paint()
+    {
+        view->followSource();
+        return paintView (*view, juce::Colours::black);
+    }
 
     void press (juce::Point<float> p) { view->mouseDown (mouseEventAt (*view, p)); }
     void dragTo (juce::Point<float> p, juce::Point<float> from) { view->mouseDrag (mouseEventAt (*view, p, from)); }

@@ -168,7 +168,7 @@ TEST_F (SineDisplayTest, ShortOrNarrowViewsLeaveOutTheGridButKeepTheTrace)
 
 TEST_F (SineDisplayTest, OscillatorOneShowsTwoCyclesAtThePhase)
 {
-    view.phase = 1.0f;
+    view.setPhase (1.0f);
     const auto drawing = paintView (view);
 
     // Oscillator 2 off: strength 0.38 + 0.58 = 0.96, so the trace is alpha
@@ -213,7 +213,7 @@ TEST_F (SineDisplayTest, OscillatorTwoAtAnOctaveShowsFourCyclesTurningTwiceAsFas
     setValue ("osc2Enabled", 1.0f);
     setValue ("osc2Interval", 4.0f);  // "+1 Oct"
     setValue ("oscBalance", 0.5f);
-    view.phase = 0.4f;
+    view.setPhase (0.4f);
     const auto drawing = paintView (view);
 
     // Balance 0.5: strengths 0.38 × 0.5 + 0.58 = 0.77 (alpha 0xC4) for
@@ -324,20 +324,23 @@ TEST_F (SineDisplayTest, AxisLabelsAndCaptionSitAroundThePlot)
     EXPECT_NEAR ((caption.front().position.x + caption.back().position.x) / 2.0f, 309.0f, 12.0f);
 }
 
-TEST_F (SineDisplayTest, EditorTimerTurnsThePhase)
+TEST_F (SineDisplayTest, EditorTimerTurnsThePhaseWhileTheInstrumentSounds)
 {
     QuillmereAudioProcessorEditor editor (processor);
+    editor.switchToPage (QuillmereAudioProcessorEditor::Page::synthFx);
 
     auto* sine = findDescendant<SineDisplay> (editor);
     ASSERT_NE (sine, nullptr);
 
-    // Silence: 0.018 per tick, wrapping at 6.2831855.
+    // Silence: the picture stands still, so an idle editor has nothing to
+    // repaint.
     ASSERT_EQ (processor.getEngine().getOutputPeak(), 0.0f);
-    sine->phase = 0.0f;
+    sine->setPhase (1.0f);
     editor.refreshFromProcessor();
-    EXPECT_FLOAT_EQ (sine->phase, 0.018f);
+    EXPECT_EQ (sine->getPhase(), 1.0f);
 
-    // A held key: the output's peak adds 0.028 per unit.
+    // A held key: 0.018 per tick and 0.028 per unit of the output's peak,
+    // wrapping at 6.2831855.
     processor.prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
@@ -350,7 +353,7 @@ TEST_F (SineDisplayTest, EditorTimerTurnsThePhase)
 
     const float peak = processor.getEngine().getOutputPeak();
     ASSERT_GT (peak, 0.05f);
-    sine->phase = 6.28f;
+    sine->setPhase (6.28f);
     editor.refreshFromProcessor();
-    EXPECT_NEAR (sine->phase, 6.28f + 0.018f + 0.028f * peak - 6.2831855f, 1.0e-5f);
+    EXPECT_NEAR (sine->getPhase(), 6.28f + 0.018f + 0.028f * peak - 6.2831855f, 1.0e-5f);
 }

@@ -73,7 +73,10 @@ TEST (ViewConcurrency, ViewsPaintWhileBlocksPlay)
 
     for (int frame = 0; frame < 60 || blocks < 200; ++frame)
     {
+        // The editor's timer tick, then the paints it asked for.
         scope.followProcessor();
+        envelope.followProcessor();
+        pattern.followSource();
         const auto envelopeDrawing = paintView (envelope);
         paintView (pattern);
         paintView (scope);

@@ -55,9 +55,10 @@ void CorePage::adoptSharedViews (SharedViews& shared)
     shared.pattern.setBounds (548, 128, 586, 252);
 }
 
-void CorePage::refreshFromProcessor (bool)
+bool CorePage::refreshFromProcessor (bool)
 {
     // Only the threshold and magnitude gates have a threshold to set.
     const int gateMode = readParameterValue<P::gateMode> (processor.getValueTreeState());
     controls.setEnabled (P::gateThreshold, gateMode == 2 || gateMode == 7);
+    return false;
 }

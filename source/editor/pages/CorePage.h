@@ -10,5 +10,5 @@ public:
     explicit CorePage (QuillmereAudioProcessor&);
 
     void adoptSharedViews (SharedViews&) override;
-    void refreshFromProcessor (bool shown) override;
+    bool refreshFromProcessor (bool shown) override;
 };

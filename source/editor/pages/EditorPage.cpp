@@ -8,9 +8,17 @@ EditorPage::EditorPage (QuillmereAudioProcessor& p, std::vector<PagePanel> pageP
     setInterceptsMouseClicks (false, true);
 }
 
-void EditorPage::refreshFromProcessor (bool) {}
+bool EditorPage::refreshFromProcessor (bool)
+{
+    return false;
+}
 
 void EditorPage::paint (juce::Graphics& g)
+{
+    paintStaticLayerUnlessBehind (g);
+}
+
+void EditorPage::paintStaticLayer (juce::Graphics& g) const
 {
     for (const auto& panel : panels)
         PagePanels::draw (g, panel);

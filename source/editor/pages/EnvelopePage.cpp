@@ -36,7 +36,7 @@ EnvelopePage::EnvelopePage (QuillmereAudioProcessor& p) : EditorPage (p, envelop
     controls.add (rows);
 }
 
-void EnvelopePage::refreshFromProcessor (bool)
+bool EnvelopePage::refreshFromProcessor (bool shown)
 {
-    envelope.repaint();  // the voices' markers move
+    return shown && envelope.followProcessor();
 }

@@ -9,7 +9,7 @@ class EnvelopePage : public EditorPage
 public:
     explicit EnvelopePage (QuillmereAudioProcessor&);
 
-    void refreshFromProcessor (bool shown) override;
+    bool refreshFromProcessor (bool shown) override;
 
 private:
     EnvelopeDisplay envelope;

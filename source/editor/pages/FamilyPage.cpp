@@ -63,7 +63,7 @@ void FamilyPage::adoptSharedViews (SharedViews& shared)
     shared.formulaInformation.setBounds (getLocalBounds());
 }
 
-void FamilyPage::paint (juce::Graphics& g)
+void FamilyPage::paintStaticLayer (juce::Graphics& g) const
 {
     PagePanels::drawFamilyPage (g, family.word, family.accent);
 }

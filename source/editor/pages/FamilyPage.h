@@ -32,7 +32,7 @@ public:
     FamilyPage (QuillmereAudioProcessor&, const Family&);
 
     void adoptSharedViews (SharedViews&) override;
-    void paint (juce::Graphics&) override;
+    void paintStaticLayer (juce::Graphics&) const override;
 
 private:
     const Family& family;

@@ -37,14 +37,14 @@ FilterPage::FilterPage (QuillmereAudioProcessor& p) : EditorPage (p, filterPanel
     controls.add (rows);
 }
 
-void FilterPage::refreshFromProcessor (bool)
+bool FilterPage::refreshFromProcessor (bool shown)
 {
-    response.repaint();  // automation moves the curve
+    return shown && response.followParameters();  // automation moves the curve
 }
 
-void FilterPage::paint (juce::Graphics& g)
+void FilterPage::paintStaticLayer (juce::Graphics& g) const
 {
-    EditorPage::paint (g);
+    EditorPage::paintStaticLayer (g);
 
     g.setFont (juce::Font (10.0f));
     g.setColour (Palette::FilterPage::selectorCaption);

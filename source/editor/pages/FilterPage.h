@@ -10,8 +10,8 @@ class FilterPage : public EditorPage
 public:
     explicit FilterPage (QuillmereAudioProcessor&);
 
-    void refreshFromProcessor (bool shown) override;
-    void paint (juce::Graphics&) override;
+    bool refreshFromProcessor (bool shown) override;
+    void paintStaticLayer (juce::Graphics&) const override;
 
 private:
     FilterDisplay response;

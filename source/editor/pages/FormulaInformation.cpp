@@ -26,7 +26,7 @@ FormulaInformation::FormulaInformation (QuillmereAudioProcessor& p) : processor 
     addAndMakeVisible (equation);
 }
 
-void FormulaInformation::update()
+bool FormulaInformation::update()
 {
     const int family = FormulaTexts::readActiveFamily (processor.getValueTreeState());
     const int formula = FormulaTexts::readActiveFormula (processor.getValueTreeState(), family);
@@ -39,5 +39,5 @@ void FormulaInformation::update()
         shownFormula = formula;
     }
 
-    equation.repaint();
+    return equation.followParameters();
 }

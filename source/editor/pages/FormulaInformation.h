@@ -16,8 +16,9 @@ public:
     explicit FormulaInformation (QuillmereAudioProcessor&);
 
     // Rewrites the texts when the active family or formula has changed, and
-    // redraws the equation, whose values may have.
-    void update();
+    // redraws the equation when its text or values have. Says whether the
+    // equation was repainted.
+    bool update();
 
 private:
     QuillmereAudioProcessor& processor;

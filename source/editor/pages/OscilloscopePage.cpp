@@ -54,24 +54,25 @@ void OscilloscopePage::adoptSharedViews (SharedViews& shared)
     shared.engine.layOutFor (EngineGroup::Layout::oscilloscope);
 }
 
-void OscilloscopePage::refreshFromProcessor (bool shown)
+bool OscilloscopePage::refreshFromProcessor (bool shown)
 {
     const bool scopeOn = readParameterValue<P::scopeEnabled> (processor.getValueTreeState());
     for (const auto parameter : traceSettings)
         controls.setEnabled (parameter, scopeOn);
 
     // The trail only collects the steps played while the scope is on show.
-    if (shown)
-    {
-        scope.followProcessor();
-        scope.repaint();
-        repaint();  // the note under the engine names the active family
-    }
+    return shown && scope.followProcessor();
 }
 
-void OscilloscopePage::paint (juce::Graphics& g)
+std::uint64_t OscilloscopePage::getStaticLayerKey() const
 {
-    EditorPage::paint (g);
+    // The note under the engine names the active family.
+    return static_cast<std::uint64_t> (readParameterValue<P::mathFamily> (processor.getValueTreeState()));
+}
+
+void OscilloscopePage::paintStaticLayer (juce::Graphics& g) const
+{
+    EditorPage::paintStaticLayer (g);
 
     const int family = readParameterValue<P::mathFamily> (processor.getValueTreeState());
     g.setColour (Palette::OscilloscopePage::settingsRule);

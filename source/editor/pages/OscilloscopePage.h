@@ -11,8 +11,9 @@ public:
     explicit OscilloscopePage (QuillmereAudioProcessor&);
 
     void adoptSharedViews (SharedViews&) override;
-    void refreshFromProcessor (bool shown) override;
-    void paint (juce::Graphics&) override;
+    bool refreshFromProcessor (bool shown) override;
+    void paintStaticLayer (juce::Graphics&) const override;
+    std::uint64_t getStaticLayerKey() const override;
 
 private:
     OscilloscopeDisplay scope;

@@ -3,7 +3,6 @@
 #include "core/PluginProcessor.h"
 #include "appearance/Palette.h"
 
-#include <cmath>
 
 namespace
 {
@@ -72,18 +71,15 @@ void SynthFxPage::applyOscillator2Enablement()
         controls.setEnabled (parameter, on);
 }
 
-void SynthFxPage::refreshFromProcessor (bool)
+bool SynthFxPage::refreshFromProcessor (bool shown)
 {
-    // The picture turns on every tick, faster the louder the output is.
-    sine.phase = std::fmod ((sine.phase + 0.018f) + 0.028f * processor.getEngine().getOutputPeak(), 6.2831855f);
-    sine.repaint();
-
     applyOscillator2Enablement();
+    return shown && sine.followProcessor();
 }
 
-void SynthFxPage::paint (juce::Graphics& g)
+void SynthFxPage::paintStaticLayer (juce::Graphics& g) const
 {
-    EditorPage::paint (g);
+    EditorPage::paintStaticLayer (g);
 
     g.setFont (juce::Font (19.0f));
     g.setColour (Palette::SynthFxPage::waveformName);

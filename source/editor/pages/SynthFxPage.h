@@ -10,8 +10,8 @@ class SynthFxPage : public EditorPage
 public:
     explicit SynthFxPage (QuillmereAudioProcessor&);
 
-    void refreshFromProcessor (bool shown) override;
-    void paint (juce::Graphics&) override;
+    bool refreshFromProcessor (bool shown) override;
+    void paintStaticLayer (juce::Graphics&) const override;
 
 private:
     void applyOscillator2Enablement();

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class StaticLayer;
+
+// The editor's background in the window's own pixels: what the window paints
+// itself and the static layers of every visible component beneath it, in the
+// order the components are painted. It is rendered once and blitted under
+// every repaint until the window's size or scale, the set of visible layers
+// or one of their keys changes, so a repaint of a small moving part costs a
+// copy of that part's rectangle and its own drawing.
+//
+// Rendering uses the same transforms and clips, step by step, as the
+// framework's painting of the component tree, so the picture is the one the
+// components would have painted themselves. At a fractional display scale
+// there is no image: everything paints itself as before.
+class LayeredBackground
+{
+public:
+    using WindowPainter = std::function<void (juce::Graphics&)>;
+
+    // Draws the background into the window's graphics, rendering it first if
+    // it is stale, and marks the layers as painted behind their components
+    // until endPaint.
+    void paint (juce::Graphics&, juce::Component& window, const WindowPainter&);
+
+    // Ends the window's paint: the components paint their static layers
+    // again when painted on their own.
+    void endPaint() noexcept;
+
+    // Whether the picture rendered last is out of date for the visible
+    // layers and their keys; cheap enough to ask on every tick. False before
+    // the first render.
+    bool isStale (juce::Component& window) const;
+
+    void invalidate() noexcept { image = {}; }
+
+    // How often the picture was rendered; for tests and measurements.
+    int getRenderCount() const noexcept { return renderCount; }
+
+private:
+    struct Layer
+    {
+        juce::Component* component;
+        StaticLayer* layer;
+    };
+
+    static void collectLayers (juce::Component&, std::vector<Layer>&);
+    static std::uint64_t signatureOf (const std::vector<Layer>&, juce::Component& window, float scale);
+    void render (juce::Component& window, const std::vector<Layer>&, float scale, const WindowPainter&);
+
+    juce::Image image;
+    float renderedScale = 0.0f;
+    std::uint64_t renderedSignature = 0;
+    std::vector<Layer> markedBehind;
+    int renderCount = 0;
+};
