@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -103,6 +104,20 @@ EnvelopeDisplay::Shape EnvelopeDisplay::shapeOf (const GraphGeometry& geometry) 
     return { geometry.bounds, geometry.attack, geometry.decay, geometry.sustain, geometry.release };
 }
 
+std::uint64_t EnvelopeDisplay::getStaticLayerKey() const
+{
+    // The shape's inputs bit for bit, and the handle the pointer is on.
+    const auto geometry = createGeometry();
+    std::uint64_t key = 1469598103934665603ull;
+    const auto add = [&key] (std::uint64_t value) { key = (key ^ value) * 1099511628211ull; };
+    for (const float value : { geometry.attack, geometry.decay, geometry.sustain, geometry.release,
+                               geometry.bounds.getWidth(), geometry.bounds.getHeight() })
+        add (std::bit_cast<std::uint32_t> (value));
+    add (static_cast<std::uint64_t> (hoverTarget));
+    add (static_cast<std::uint64_t> (activeTarget) << 8);
+    return key;
+}
+
 bool EnvelopeDisplay::followProcessor()
 {
     // A copy the audio thread published at the end of a block; while it is
@@ -120,16 +135,16 @@ bool EnvelopeDisplay::followProcessor()
     if (dots == paintedDots)
         return false;
 
-    repaintVoiceDots (paintedDots);
-    repaintVoiceDots (dots);
-    return true;
-}
+    // One rectangle around the dots where they were and where they are: a
+    // clip made of many small rectangles costs every shape drawn in it far
+    // more than the few pixels a single larger one adds.
+    juce::Rectangle<float> area;
+    for (const VoiceDots* each : std::array<const VoiceDots*, 2> { &paintedDots, &dots })
+        for (size_t i = 0; i < each->count; ++i)
+            area = area.getUnion (juce::Rectangle<float> (22.0f, 22.0f).withCentre (each->dots[i].position));
 
-void EnvelopeDisplay::repaintVoiceDots (const VoiceDots& voiceDots)
-{
-    for (size_t i = 0; i < voiceDots.count; ++i)
-        repaint (juce::Rectangle<float> (22.0f, 22.0f).withCentre (voiceDots.dots[i].position)
-                     .getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+    repaint (area.getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+    return true;
 }
 
 EnvelopeDisplay::~EnvelopeDisplay()
@@ -398,24 +413,9 @@ void EnvelopeDisplay::paintStaticLayer (juce::Graphics& g) const
 
     g.setColour (Palette::Envelope::baseline);
     g.drawLine (graph.getX(), geometry.bottomY, graph.getX() + gw, geometry.bottomY, 1.0f);
-}
 
-void EnvelopeDisplay::paint (juce::Graphics& g)
-{
-    paintStaticLayerUnlessBehind (g);
-
-    const auto geometry = createGeometry();
-    paintedShape = shapeOf (geometry);
-    paintedDots = placeVoiceDots (geometry);
-
-    const auto& bounds = geometry.bounds;
-    if (bounds.getWidth() <= 0.0f || bounds.getHeight() <= 0.0f)
-        return;
-
-    auto accent = [this] (juce::uint8 alpha) { return accentColour.withAlpha (alpha); };
-    const auto& graph = geometry.graph;
-    const auto gh = graph.getHeight();
-
+    // The shape and its handles change only with the settings and the
+    // pointer; the voices' dots move over them.
     g.setColour (accent (0x1a));
     for (auto x : { geometry.attackX, geometry.decayX, geometry.sustainEndX })
         g.drawLine (x, graph.getY(), x, graph.getY() + gh, 1.0f);
@@ -450,12 +450,29 @@ void EnvelopeDisplay::paint (juce::Graphics& g)
     drawHandle (g, geometry, geometry.decayEnd, "D", DragTarget::decay);
     drawHandle (g, geometry, geometry.sustainEnd, "S", DragTarget::sustain);
     drawHandle (g, geometry, geometry.end, "R", DragTarget::release);
+}
+
+void EnvelopeDisplay::paint (juce::Graphics& g)
+{
+    paintStaticLayerUnlessBehind (g);
+
+    const auto geometry = createGeometry();
+    paintedShape = shapeOf (geometry);
+    paintedDots = placeVoiceDots (geometry);
+
+    const auto& bounds = geometry.bounds;
+    if (bounds.getWidth() <= 0.0f || bounds.getHeight() <= 0.0f)
+        return;
 
     drawVoiceDots (g, paintedDots);
 
-    g.setColour (Palette::Envelope::label);
-    g.setFont (juce::Font (10.2f));
-    g.drawFittedText ("MASTER AMP", geometry.labelArea.toNearestInt(), juce::Justification::centred, 1);
+    // Over the dots, which may reach it; a repaint of dots elsewhere leaves it be.
+    if (g.clipRegionIntersects (geometry.labelArea.toNearestInt()))
+    {
+        g.setColour (Palette::Envelope::label);
+        g.setFont (juce::Font (10.2f));
+        g.drawFittedText ("MASTER AMP", geometry.labelArea.toNearestInt(), juce::Justification::centred, 1);
+    }
 }
 
 void EnvelopeDisplay::drawHandle (juce::Graphics& g, const GraphGeometry& geometry,

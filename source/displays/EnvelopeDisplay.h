@@ -13,8 +13,8 @@ class QuillmereAudioProcessor;
 
 // The amplitude envelope, editable by dragging its handles and segments, with
 // a dot for every sounding voice where it is on its way through the envelope.
-// The card and its grid are the static layer; while voices sound, each tick
-// repaints only the dots that moved.
+// The card, its grid, the shape and its handles are the static layer; while
+// voices sound, each tick repaints only the dots that moved.
 class EnvelopeDisplay : public juce::Component,
                         public StaticLayer
 {
@@ -46,6 +46,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void paintStaticLayer (juce::Graphics&) const override;
+    std::uint64_t getStaticLayerKey() const override;
 
     // One tick of the editor's timer: reads the voices and repaints the dots
     // that moved, or the whole picture when the envelope itself changed.
@@ -95,7 +96,6 @@ private:
     static Shape shapeOf (const GraphGeometry&) noexcept;
     VoiceDots placeVoiceDots (const GraphGeometry&) const;
     static void drawVoiceDots (juce::Graphics&, const VoiceDots&);
-    void repaintVoiceDots (const VoiceDots&);
 
     QuillmereAudioProcessor& processor;
     std::function<bool (VoiceActivity&)> readVoiceActivity;

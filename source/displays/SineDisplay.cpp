@@ -59,10 +59,23 @@ bool SineDisplay::followProcessor()
     if (const float peak = processor.getEngine().getOutputPeak(); peak > silentPeak)
         phase = std::fmod ((phase + 0.018f) + 0.028f * peak, 6.2831855f);
 
-    if (readInputs() == painted)
+    auto next = readInputs();
+    if (next == painted)
         return false;
 
-    repaint();
+    // A turn alone moves only the traces, which keep to the plot and their
+    // glow's reach beyond it.
+    next.phase = painted.phase;
+    if (next == painted)
+    {
+        const auto [panel, pw, ph] = geometryOf (*this);
+        repaint (juce::Rectangle<float> (plotLeft, plotTop, pw, ph).expanded (6.0f).getSmallestIntegerContainer());
+    }
+    else
+    {
+        repaint();
+    }
+
     return true;
 }
 
@@ -173,6 +186,9 @@ void SineDisplay::paint (juce::Graphics& g)
 
     const juce::Rectangle<float> readoutBox (36.0f, 25.0f, std::max (width - 72.0f, 0.0f),
                                              std::min (std::max (height - 50.0f, 0.0f), 19.0f));
+    if (! g.clipRegionIntersects (readoutBox.getSmallestIntegerContainer()))
+        return;
+
     g.setFont (juce::Font (11.0f));
     g.setColour (Palette::Sine::oscillator1Readout);
     g.drawText ("OSC 1   1.000x   MIX " + juce::String (juce::roundToInt (mix1 * 100.0f)) + "%",

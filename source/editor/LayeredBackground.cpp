@@ -47,7 +47,7 @@ void LayeredBackground::collectLayers (juce::Component& parent, std::vector<Laye
     }
 }
 
-std::uint64_t LayeredBackground::signatureOf (const std::vector<Layer>& found, juce::Component& window, float scale)
+std::uint64_t LayeredBackground::layoutSignatureOf (const std::vector<Layer>& found, juce::Component& window, float scale)
 {
     Fingerprint fingerprint;
     fingerprint.add (static_cast<std::uint64_t> (window.getWidth()));
@@ -57,26 +57,55 @@ std::uint64_t LayeredBackground::signatureOf (const std::vector<Layer>& found, j
     for (const auto& entry : found)
     {
         fingerprint.add (reinterpret_cast<std::uintptr_t> (entry.component));
-        const auto bounds = entry.component->getBounds();
-        fingerprint.add (static_cast<std::uint64_t> (static_cast<std::uint32_t> (bounds.getX())) << 32
-                         | static_cast<std::uint32_t> (bounds.getY()));
-        fingerprint.add (static_cast<std::uint64_t> (static_cast<std::uint32_t> (bounds.getWidth())) << 32
-                         | static_cast<std::uint32_t> (bounds.getHeight()));
-        fingerprint.add (entry.layer->getStaticLayerKey());
+        const auto area = window.getLocalArea (entry.component, entry.component->getLocalBounds());
+        fingerprint.add (static_cast<std::uint64_t> (static_cast<std::uint32_t> (area.getX())) << 32
+                         | static_cast<std::uint32_t> (area.getY()));
+        fingerprint.add (static_cast<std::uint64_t> (static_cast<std::uint32_t> (area.getWidth())) << 32
+                         | static_cast<std::uint32_t> (area.getHeight()));
     }
 
     return fingerprint.h;
 }
 
-bool LayeredBackground::isStale (juce::Component& window) const
+std::vector<std::uint64_t> LayeredBackground::keysOf (const std::vector<Layer>& found)
+{
+    std::vector<std::uint64_t> keys;
+    keys.reserve (found.size());
+    for (const auto& entry : found)
+        keys.push_back (entry.layer->getStaticLayerKey());
+    return keys;
+}
+
+std::optional<juce::Rectangle<int>> LayeredBackground::findStaleArea (juce::Component& window) const
 {
     // Nothing rendered yet: the first paint renders it anyway.
     if (image.isNull())
-        return false;
+        return std::nullopt;
 
     std::vector<Layer> found;
     collectLayers (window, found);
-    return signatureOf (found, window, renderedScale) != renderedSignature;
+    if (layoutSignatureOf (found, window, renderedScale) != renderedLayout)
+        return window.getLocalBounds();
+
+    const auto keys = keysOf (found);
+    std::optional<juce::Rectangle<int>> stale;
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        if (keys[i] == renderedKeys[i])
+            continue;
+
+        const auto area = areaOf (window, found[i]);
+        stale = stale ? stale->getUnion (area) : area;
+    }
+
+    return stale;
+}
+
+juce::Rectangle<int> LayeredBackground::areaOf (juce::Component& window, const Layer& layer)
+{
+    // A pixel's worth of margin takes in the antialiased edge of a shape
+    // that reaches its component's border.
+    return window.getLocalArea (layer.component, layer.component->getLocalBounds()).expanded (1);
 }
 
 void LayeredBackground::paint (juce::Graphics& g, juce::Component& window, const WindowPainter& paintWindow)
@@ -94,14 +123,25 @@ void LayeredBackground::paint (juce::Graphics& g, juce::Component& window, const
 
     std::vector<Layer> found;
     collectLayers (window, found);
-    const auto signature = signatureOf (found, window, scale);
+    const auto layout = layoutSignatureOf (found, window, scale);
+    auto keys = keysOf (found);
 
-    if (image.isNull() || signature != renderedSignature || scale != renderedScale)
+    if (image.isNull() || layout != renderedLayout || scale != renderedScale)
     {
-        render (window, found, scale, paintWindow);
-        renderedSignature = signature;
-        renderedScale = scale;
+        render (window, found, scale, paintWindow, std::nullopt);
     }
+    else if (keys != renderedKeys)
+    {
+        // Only the layers whose inputs moved: the envelope's shape under a
+        // drag, a knob dimmed.
+        for (size_t i = 0; i < found.size(); ++i)
+            if (keys[i] != renderedKeys[i])
+                render (window, found, scale, paintWindow, areaOf (window, found[i]));
+    }
+
+    renderedLayout = layout;
+    renderedScale = scale;
+    renderedKeys = std::move (keys);
 
     for (const auto& entry : found)
         entry.layer->setStaticLayerPaintedBehind (true);
@@ -120,18 +160,24 @@ void LayeredBackground::endPaint() noexcept
 }
 
 void LayeredBackground::render (juce::Component& window, const std::vector<Layer>& found, float scale,
-                                const WindowPainter& paintWindow)
+                                const WindowPainter& paintWindow, std::optional<juce::Rectangle<int>> area)
 {
     const int width = std::max (1, juce::roundToInt (static_cast<float> (window.getWidth()) * scale));
     const int height = std::max (1, juce::roundToInt (static_cast<float> (window.getHeight()) * scale));
     const auto format = window.isOpaque() ? juce::Image::RGB : juce::Image::ARGB;
 
     if (image.isNull() || image.getWidth() != width || image.getHeight() != height || image.getFormat() != format)
+    {
         image = juce::Image (format, width, height, true);
-    else
-        image.clear (image.getBounds());
+        area.reset();
+    }
+
+    const auto pixels = area ? (area->toFloat() * scale).getSmallestIntegerContainer().getIntersection (image.getBounds())
+                             : image.getBounds();
+    image.clear (pixels);
 
     juce::Graphics g (image);
+    g.reduceClipRegion (pixels);
     g.addTransform (juce::AffineTransform::scale (scale));
 
     {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class StaticLayer;
@@ -11,9 +12,10 @@ class StaticLayer;
 // The editor's background in the window's own pixels: what the window paints
 // itself and the static layers of every visible component beneath it, in the
 // order the components are painted. It is rendered once and blitted under
-// every repaint until the window's size or scale, the set of visible layers
-// or one of their keys changes, so a repaint of a small moving part costs a
-// copy of that part's rectangle and its own drawing.
+// every repaint until the window's size or scale or the set of visible
+// layers changes; a layer whose key changes is rendered again over its own
+// area only. A repaint of a small moving part costs a copy of that part's
+// rectangle and its own drawing.
 //
 // Rendering uses the same transforms and clips, step by step, as the
 // framework's painting of the component tree, so the picture is the one the
@@ -33,10 +35,11 @@ public:
     // again when painted on their own.
     void endPaint() noexcept;
 
-    // Whether the picture rendered last is out of date for the visible
-    // layers and their keys; cheap enough to ask on every tick. False before
-    // the first render.
-    bool isStale (juce::Component& window) const;
+    // Where the picture rendered last is out of date for the visible layers
+    // and their keys (window coordinates), or nothing; cheap enough to ask on
+    // every tick. Nothing before the first render.
+    std::optional<juce::Rectangle<int>> findStaleArea (juce::Component& window) const;
+    bool isStale (juce::Component& window) const { return findStaleArea (window).has_value(); }
 
     void invalidate() noexcept { image = {}; }
 
@@ -51,12 +54,21 @@ private:
     };
 
     static void collectLayers (juce::Component&, std::vector<Layer>&);
-    static std::uint64_t signatureOf (const std::vector<Layer>&, juce::Component& window, float scale);
-    void render (juce::Component& window, const std::vector<Layer>&, float scale, const WindowPainter&);
+
+    // The layout: window size, scale, and which layers lie where. Keys aside.
+    static std::uint64_t layoutSignatureOf (const std::vector<Layer>&, juce::Component& window, float scale);
+    static std::vector<std::uint64_t> keysOf (const std::vector<Layer>&);
+    static juce::Rectangle<int> areaOf (juce::Component& window, const Layer&);
+
+    // Renders the window's picture and the layers, within the area (window
+    // coordinates) when one is given.
+    void render (juce::Component& window, const std::vector<Layer>&, float scale, const WindowPainter&,
+                 std::optional<juce::Rectangle<int>> area);
 
     juce::Image image;
     float renderedScale = 0.0f;
-    std::uint64_t renderedSignature = 0;
+    std::uint64_t renderedLayout = 0;
+    std::vector<std::uint64_t> renderedKeys;
     std::vector<Layer> markedBehind;
     int renderCount = 0;
 };

@@ -292,10 +292,11 @@ bool QuillmereAudioProcessorEditor::refreshFromProcessor()
     if (familyPage || currentPage == Page::core)
         moved = shared.pattern.followSource() || moved;
 
-    // A static layer whose inputs changed (the scope page names the family).
-    if (background.isStale (*this))
+    // A static layer whose inputs changed without its view asking for a
+    // repaint (the scope page names the family).
+    if (const auto stale = background.findStaleArea (*this))
     {
-        repaint();
+        repaint (*stale);
         moved = true;
     }
 
