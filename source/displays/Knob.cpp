@@ -124,12 +124,14 @@ void Knob::resized()
 
 namespace
 {
-// On a dial of 40 units and more the cap lies inside the arc's glow, so it
-// can be painted before the arc, with the static parts, without changing a
-// pixel; on a smaller one they overlap and the cap goes on top.
+// On a dial of 65 units and more the cap's rim stays 3 units inside the
+// arc's glow, which at the smallest window (0.75 of the design) still keeps
+// two pixels between their antialiased edges: the cap can be painted before
+// the arc, with the static parts, without changing a pixel. On a smaller dial
+// an edge pixel may be shared, and the cap is painted over the arc as before.
 bool capClearsTheArc (float dialWidth) noexcept
 {
-    return 0.37f * dialWidth - 3.9f > 0.25f * dialWidth + 0.8f;
+    return 0.37f * dialWidth - 3.9f > 0.25f * dialWidth + 0.8f + 3.0f;
 }
 
 void drawCap (juce::Graphics& g, juce::Rectangle<float> cap)

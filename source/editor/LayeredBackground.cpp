@@ -115,7 +115,7 @@ void LayeredBackground::paint (juce::Graphics& g, juce::Component& window, const
     // At a fractional display scale the window's pixels do not map onto an
     // image's one to one (and a snapshot may even scale its axes apart), so
     // the window and the layers paint themselves as they always did.
-    if (scale != std::round (scale) || scale < 1.0f)
+    if (! imageEnabled || scale != std::round (scale) || scale < 1.0f)
     {
         paintWindow (g);
         return;

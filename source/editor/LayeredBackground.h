@@ -43,6 +43,14 @@ public:
 
     void invalidate() noexcept { image = {}; }
 
+    // Off: no image, the window and the layers paint themselves, as at a
+    // fractional scale. The picture must not change; the tests compare.
+    void setImageEnabled (bool enabled) noexcept
+    {
+        imageEnabled = enabled;
+        invalidate();
+    }
+
     // How often the picture was rendered; for tests and measurements.
     int getRenderCount() const noexcept { return renderCount; }
 
@@ -71,4 +79,5 @@ private:
     std::vector<std::uint64_t> renderedKeys;
     std::vector<Layer> markedBehind;
     int renderCount = 0;
+    bool imageEnabled = true;
 };

@@ -175,6 +175,12 @@ void QuillmereAudioProcessorEditor::paint (juce::Graphics& g)
     background.paint (g, *this, [this] (juce::Graphics& backgroundGraphics) { paintWindow (backgroundGraphics); });
 }
 
+void QuillmereAudioProcessorEditor::setBackgroundImageEnabled (bool enabled)
+{
+    background.setImageEnabled (enabled);
+    repaint();
+}
+
 void QuillmereAudioProcessorEditor::paintOverChildren (juce::Graphics&)
 {
     background.endPaint();

@@ -84,6 +84,10 @@ public:
     // The background image's renders so far; for tests and measurements.
     int getBackgroundRenderCount() const noexcept { return background.getRenderCount(); }
 
+    // Without the background image every component paints all of itself;
+    // the picture is the same, only slower. For comparisons.
+    void setBackgroundImageEnabled (bool enabled);
+
     // Paints one titled panel of a page.
     void drawModule (juce::Graphics&, juce::Rectangle<float> area, const juce::String& title, juce::Colour accent) const;
     void drawFamilyPage (juce::Graphics&, const juce::String& familyWord, juce::Colour accent) const;

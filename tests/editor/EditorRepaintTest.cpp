@@ -192,3 +192,54 @@ TEST_F (EditorRepaints, APlayedStepReachesThePatternViewWithinOneFrameAndRepaint
     runFor (300);
     EXPECT_EQ (editor->getRefreshIntervalMs(), Editor::frameIntervalMs);
 }
+
+TEST_F (EditorRepaints, TheBackgroundImageChangesNoPixelOnAnyPageAtAnySize)
+{
+    // What the components paint themselves against the same with their
+    // static layers taken from the background image: a layer rendered
+    // through another transform or clip, or a live part painted under a
+    // static one, would show here as a pixel off. (Whether the pictures are
+    // those of the build before is for tools/compare/compare-builds.py.)
+    // Every parameter near its top: the scope and oscillator 2 on, every
+    // knob's arc long.
+    for (auto* each : processor.getParameters())
+        each->setValueNotifyingHost (0.96f);
+    runFor (1000, keyDown (60));
+
+    struct Size { int width, height; };
+    for (const auto size : { Size { 1180, 772 }, Size { 885, 579 }, Size { 1012, 685 }, Size { 1770, 1158 } })
+    {
+        editor->setSize (size.width, size.height);
+
+        for (int index = 0; index < Editor::numPages; ++index)
+        {
+            SCOPED_TRACE (std::to_string (size.width) + " x " + std::to_string (size.height) + ", page "
+                          + std::to_string (index));
+            editor->switchToPage (static_cast<Page> (index));
+            editor->refreshFromProcessor();
+
+            editor->setBackgroundImageEnabled (false);
+            const auto direct = paintAll();
+            editor->setBackgroundImageEnabled (true);
+            const auto layered = paintAll();
+
+            int worst = 0;
+            juce::Point<int> at;
+            for (int y = 0; y < direct.getHeight(); ++y)
+                for (int x = 0; x < direct.getWidth(); ++x)
+                {
+                    const auto a = direct.getPixelAt (x, y);
+                    const auto b = layered.getPixelAt (x, y);
+                    const int d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                              std::abs (a.getBlue() - b.getBlue()) });
+                    if (d > worst)
+                    {
+                        worst = d;
+                        at = { x, y };
+                    }
+                }
+
+            EXPECT_EQ (worst, 0) << "at " << at.toString();
+        }
+    }
+}

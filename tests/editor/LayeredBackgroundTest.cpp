@@ -157,11 +157,20 @@ TEST (LayeredBackground, IsRenderedAgainOnlyWhenSizeScaleOrAKeyChanges)
     window.createComponentSnapshot (window.getLocalBounds());
     EXPECT_EQ (window.background.getRenderCount(), 1);
 
-    // A static layer's input changes: stale, and rendered once more.
+    // A static layer's input changes: stale, and rendered once more over
+    // that layer's own area, to the picture a window painting everything
+    // itself would show.
     window.second.key = 2;
     EXPECT_TRUE (window.background.isStale (window));
-    window.createComponentSnapshot (window.getLocalBounds());
+    const auto shown = window.createComponentSnapshot (window.getLocalBounds());
     EXPECT_EQ (window.background.getRenderCount(), 2);
+
+    Window direct (false);
+    direct.setSize (320, 160);
+    direct.second.key = 2;
+    direct.first.dot = window.first.dot;
+    const auto difference = worstDifference (direct.createComponentSnapshot (direct.getLocalBounds()), shown);
+    EXPECT_EQ (difference.worst, 0) << "at " << difference.at.toString();
 
     // A hidden panel leaves the picture.
     window.inner.setVisible (false);
