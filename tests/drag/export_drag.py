@@ -97,6 +97,18 @@ class Screen:
     def pixels(self, rect):
         return bytes(self.grab(*rect).get_pixels())
 
+    def same_picture(self, rect, reference):
+        """Whether rect shows what reference (bytes from pixels) showed.
+
+        JUCE antialiases a shape a level or two differently depending on
+        where the repainted region that contains it begins, and the editor
+        repaints only what changed, so a button back at rest may be painted
+        within another region than before: two levels per channel are the
+        same picture. The button's dragging look differs by far more.
+        """
+        now = self.pixels(rect)
+        return len(now) == len(reference) and all(abs(a - b) <= 2 for a, b in zip(now, reference))
+
     def count_accent_pixels(self, rect):
         """Pixels of the export button's cyan outline and icon within rect.
 
@@ -352,10 +364,10 @@ def run(arguments, processes, work):
     drag(display, screen, button_centre, drop_point, "2-first-drag-over-target.png")
     wait_for("the drop target to report the first drop", TIMEOUT_DROP, lambda: os.path.exists(report_file))
     # Once the target has finished the drop, the button leaves its dragging
-    # look ("DROP IN DAW") and is drawn exactly as before the drag.
+    # look ("DROP IN DAW") and is drawn as before the drag.
     try:
         wait_for("the export button to return to rest after the drop", 3.0,
-                 lambda: screen.pixels(button) == resting)
+                 lambda: screen.same_picture(button, resting))
     finally:
         screen.save("3-after-first-drop.png")
 
