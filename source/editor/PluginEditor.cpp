@@ -135,9 +135,12 @@ void QuillmereAudioProcessorEditor::switchToPage (Page page)
     shown.adoptSharedViews (shared);
     shown.setVisible (true);
 
-    // The pattern view kept still while no page showed it.
+    // The pattern view and the formula's texts kept still while no page
+    // showed them.
     if (shared.pattern.getParentComponent() == &shown)
         shared.pattern.followSource();
+    if (familyOfPage (page) >= 0)
+        updateFormulaInformation();
 
     repaint();
     wake();
@@ -246,8 +249,13 @@ void QuillmereAudioProcessorEditor::updateFormulaInformation()
 void QuillmereAudioProcessorEditor::updateStatusLine()
 {
     const int family = FormulaTexts::readActiveFamily (processorRef.getValueTreeState());
-    const auto& names = FormulaTexts::getFormulaNamesForFamily (family);
     const int formula = FormulaTexts::readActiveFormula (processorRef.getValueTreeState(), family);
+    if (family == statusFamily && formula == statusFormula)
+        return;
+
+    statusFamily = family;
+    statusFormula = formula;
+    const auto& names = FormulaTexts::getFormulaNamesForFamily (family);
     header.showStatus (FormulaTexts::familyNames()[family].toUpperCase() + juce::String::fromUTF8 ("  \xe2\x80\xa2  ")
                        + names[formula].toUpperCase());
 }
@@ -291,20 +299,14 @@ bool QuillmereAudioProcessorEditor::refreshFromProcessor()
 
     syncActiveFormulaSelector();
 
+    // The texts only where a family page shows them; switchToPage brings
+    // them up to date when one is shown.
     const bool familyPage = familyOfPage (currentPage) >= 0;
-    const bool equationMoved = shared.formulaInformation.update();
-    moved = (familyPage && equationMoved) || moved;
+    if (familyPage)
+        moved = shared.formulaInformation.update() || moved;
 
     if (familyPage || currentPage == Page::core)
         moved = shared.pattern.followSource() || moved;
-
-    // A static layer whose inputs changed without its view asking for a
-    // repaint (the scope page names the family).
-    if (const auto stale = background.findStaleArea (*this))
-    {
-        repaint (*stale);
-        moved = true;
-    }
 
     updateStatusLine();
     header.getPresetBar().refresh();

@@ -136,6 +136,7 @@ private:
 
     LayeredBackground background;
     juce::uint32 lastMovement = 0;
+    int statusFamily = -1, statusFormula = -1;  // what the status line shows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereAudioProcessorEditor)
 };

@@ -21,6 +21,9 @@ std::vector<PagePanel> oscilloscopePanels()
     };
 }
 
+// Where the page names the family whose settings the engine's knobs are.
+const juce::Rectangle<int> settingsNoteArea { 54, 363, 186, 18 };
+
 // The settings that only mean something while the scope is on.
 constexpr P traceSettings[] = { P::scopeChannel, P::scopeTimebase, P::scopeTriggerMode,
                                 P::scopeGain, P::scopePersistence, P::scopeTriggerLevel };
@@ -61,7 +64,20 @@ bool OscilloscopePage::refreshFromProcessor (bool shown)
         controls.setEnabled (parameter, scopeOn);
 
     // The trail only collects the steps played while the scope is on show.
-    return shown && scope.followProcessor();
+    if (! shown)
+        return false;
+
+    // The note under the engine names the active family; it belongs to the
+    // page's static layer, which its key renders again.
+    bool moved = false;
+    if (const auto key = getStaticLayerKey(); key != paintedKey)
+    {
+        paintedKey = key;
+        repaint (settingsNoteArea);
+        moved = true;
+    }
+
+    return scope.followProcessor() || moved;
 }
 
 std::uint64_t OscilloscopePage::getStaticLayerKey() const
@@ -80,5 +96,5 @@ void OscilloscopePage::paintStaticLayer (juce::Graphics& g) const
     g.setFont (juce::Font (10.8f));
     g.setColour (Palette::OscilloscopePage::settingsNote);
     g.drawFittedText ("Settings on the " + juce::String (specOf (P::mathFamily).choices[static_cast<size_t> (family)]) + " tab",
-                      54, 363, 186, 18, juce::Justification::centred, 1, 0.92f);
+                      settingsNoteArea, juce::Justification::centred, 1, 0.92f);
 }

@@ -17,4 +17,5 @@ public:
 
 private:
     OscilloscopeDisplay scope;
+    std::uint64_t paintedKey = ~std::uint64_t { 0 };
 };
