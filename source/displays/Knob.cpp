@@ -145,21 +145,32 @@ void drawCap (juce::Graphics& g, juce::Rectangle<float> cap)
     g.setColour (Palette::Dial::capRim);
     g.drawEllipse (cap, 1.6f);
 }
+// The dial inside the slider's bounds: body, arc and cap, in proportion to
+// its width.
+struct Dial
+{
+    juce::Point<float> centre;
+    float width, arcRadius, capRadius;
+    juce::Rectangle<float> body, cap;
+};
+
+Dial dialIn (juce::Rectangle<int> sliderBounds)
+{
+    const auto area = sliderBounds.toFloat().reduced (4.0f);
+    const auto width = area.getWidth();
+    const auto bodyRadius = 0.46f * width;
+    const auto capRadius = 0.25f * width;
+    return { area.getCentre(), width, 0.37f * width, capRadius,
+             juce::Rectangle<float> (2.0f * bodyRadius, 2.0f * bodyRadius).withCentre (area.getCentre()),
+             juce::Rectangle<float> (2.0f * capRadius, 2.0f * capRadius).withCentre (area.getCentre()) };
+}
+
 } // namespace
 
 void Knob::paintStaticLayer (juce::Graphics& g) const
 {
     const auto enabled = isEnabled();
-
-    const auto area = slider.getBounds().toFloat().reduced (4.0f);
-    const auto centre = area.getCentre();
-    const auto width = area.getWidth();
-
-    const auto bodyRadius = 0.46f * width;
-    const auto arcRadius = 0.37f * width;
-    const auto capRadius = 0.25f * width;
-    const auto body = juce::Rectangle<float> (2.0f * bodyRadius, 2.0f * bodyRadius).withCentre (centre);
-    const auto cap = juce::Rectangle<float> (2.0f * capRadius, 2.0f * capRadius).withCentre (centre);
+    const auto [centre, width, arcRadius, capRadius, body, cap] = dialIn (slider.getBounds());
 
     g.setColour (Palette::Dial::bodyShadow);
     g.fillEllipse (body.translated (0.0f, 2.0f));
@@ -223,12 +234,7 @@ void Knob::paint (juce::Graphics& g)
     const auto p = static_cast<float> (juce::jlimit (0.0, 1.0, slider.valueToProportionOfLength (slider.getValue())));
     const auto enabled = isEnabled();
 
-    const auto area = slider.getBounds().toFloat().reduced (4.0f);
-    const auto centre = area.getCentre();
-    const auto width = area.getWidth();
-    const auto arcRadius = 0.37f * width;
-    const auto capRadius = 0.25f * width;
-    const auto cap = juce::Rectangle<float> (2.0f * capRadius, 2.0f * capRadius).withCentre (centre);
+    const auto [centre, width, arcRadius, capRadius, body, cap] = dialIn (slider.getBounds());
 
     // A zero-length arc would still leave a dot from its rounded caps.
     if (p > 0.0f)

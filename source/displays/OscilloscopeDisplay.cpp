@@ -153,14 +153,14 @@ OscilloscopeDisplay::Inputs OscilloscopeDisplay::readInputs() const
     const auto shown = shownSnapshot();
 
     Inputs inputs;
-    inputs.settings = { static_cast<float> (readParameterValue<P::scopeEnabled> (state)),
-                        static_cast<float> (readParameterValue<P::scopeFreeze> (state)),
-                        static_cast<float> (readParameterValue<P::scopeChannel> (state)),
-                        static_cast<float> (readParameterValue<P::scopeTimebase> (state)),
-                        static_cast<float> (readParameterValue<P::scopeTriggerMode> (state)),
-                        readParameterWithinRange<P::scopeGain> (state),
-                        readParameterWithinRange<P::scopePersistence> (state),
-                        readParameterWithinRange<P::scopeTriggerLevel> (state) };
+    inputs.enabled = readParameterValue<P::scopeEnabled> (state);
+    inputs.live = ! readParameterValue<P::scopeFreeze> (state);
+    inputs.noteFormat = readParameterValue<P::scopeChannel> (state);
+    inputs.lengthIndex = readParameterValue<P::scopeTimebase> (state);
+    inputs.style = readParameterValue<P::scopeTriggerMode> (state);
+    inputs.gain = readParameterWithinRange<P::scopeGain> (state);
+    inputs.persistence = readParameterWithinRange<P::scopePersistence> (state);
+    inputs.pointSize = readParameterWithinRange<P::scopeTriggerLevel> (state);
     inputs.family = shown.family;
     inputs.formula = shown.formula;
     inputs.liveNote = shown.liveNote;
@@ -178,7 +178,7 @@ OscilloscopeDisplay::Inputs OscilloscopeDisplay::readInputs() const
 
 bool OscilloscopeDisplay::repaintIfChanged()
 {
-    if (paintedOnce && readInputs() == painted)
+    if (painted && readInputs() == *painted)
         return false;
 
     repaint();
@@ -296,20 +296,17 @@ void OscilloscopeDisplay::paint (juce::Graphics& g)
     using P = ParameterIndex;
     paintStaticLayerUnlessBehind (g);
     painted = readInputs();
-    paintedOnce = true;
-
-    const auto& state = processor.getValueTreeState();
-    const bool enabled = readParameterValue<P::scopeEnabled> (state);
-    const bool live = ! readParameterValue<P::scopeFreeze> (state);
-    const int noteFormat = readParameterValue<P::scopeChannel> (state);
-    const int lengthIndex = readParameterValue<P::scopeTimebase> (state);
-    const int style = readParameterValue<P::scopeTriggerMode> (state);
-    const float gain = readParameterWithinRange<P::scopeGain> (state);
-    const float persistence = readParameterWithinRange<P::scopePersistence> (state);
-    const float pointSize = readParameterWithinRange<P::scopeTriggerLevel> (state);
-
+    const auto& inputs = *painted;
+    const bool enabled = inputs.enabled;
+    const bool live = inputs.live;
+    const int noteFormat = inputs.noteFormat;
+    const int lengthIndex = inputs.lengthIndex;
+    const int style = inputs.style;
+    const float gain = inputs.gain;
+    const float persistence = inputs.persistence;
+    const float pointSize = inputs.pointSize;
+    const bool hasNotes = inputs.hasNotes;
     const auto shown = shownSnapshot();
-    const bool hasNotes = painted.hasNotes;
 
     const auto width = static_cast<float> (getWidth());
     const auto [bezel, screen, grid, centre, screenSide, gridSide, half] = screenGeometryOf (width, static_cast<float> (getHeight()));

@@ -8,6 +8,7 @@
 class QuillmereAudioProcessor;
 
 #include <array>
+#include <optional>
 #include <cstdint>
 
 // The XY math scope: a round phosphor screen plotting each played step's
@@ -66,10 +67,13 @@ public:
     std::uint64_t getTrailSignature() const noexcept { return trailSignature; }
 
 private:
-    // Everything a paint reads, to tell whether a tick changed the picture.
+    // Everything a paint reads, to tell whether a tick changed the picture;
+    // the paint draws from the copy it took.
     struct Inputs
     {
-        std::array<float, 8> settings {};
+        bool enabled = false, live = true;
+        int noteFormat = 0, lengthIndex = 0, style = 0;
+        float gain = 0.0f, persistence = 0.0f, pointSize = 0.0f;
         int family = 0, formula = 0, liveNote = -1, trailHead = -1, trailCount = 0;
         std::uint32_t liveXBits = 0, liveYBits = 0;  // bit for bit: a NaN is no change
         bool hasNotes = false;
@@ -82,8 +86,7 @@ private:
     bool repaintIfChanged();
 
     QuillmereAudioProcessor& processor;
-    Inputs painted;
-    bool paintedOnce = false;
+    std::optional<Inputs> painted;  // nothing before the first paint
     Snapshot snapshot;
     std::array<TrailPoint, trailCapacity> trail {};
     int trailHead = -1;

@@ -76,29 +76,14 @@ std::vector<std::uint64_t> LayeredBackground::keysOf (const std::vector<Layer>& 
     return keys;
 }
 
-std::optional<juce::Rectangle<int>> LayeredBackground::findStaleArea (juce::Component& window) const
+bool LayeredBackground::isStale (juce::Component& window) const
 {
-    // Nothing rendered yet: the first paint renders it anyway.
     if (image.isNull())
-        return std::nullopt;
+        return false;
 
     std::vector<Layer> found;
     collectLayers (window, found);
-    if (layoutSignatureOf (found, window, renderedScale) != renderedLayout)
-        return window.getLocalBounds();
-
-    const auto keys = keysOf (found);
-    std::optional<juce::Rectangle<int>> stale;
-    for (size_t i = 0; i < found.size(); ++i)
-    {
-        if (keys[i] == renderedKeys[i])
-            continue;
-
-        const auto area = areaOf (window, found[i]);
-        stale = stale ? stale->getUnion (area) : area;
-    }
-
-    return stale;
+    return layoutSignatureOf (found, window, renderedScale) != renderedLayout || keysOf (found) != renderedKeys;
 }
 
 juce::Rectangle<int> LayeredBackground::areaOf (juce::Component& window, const Layer& layer)

@@ -35,11 +35,10 @@ public:
     // again when painted on their own.
     void endPaint() noexcept;
 
-    // Where the picture rendered last is out of date for the visible layers
-    // and their keys (window coordinates), or nothing; cheap enough to ask on
-    // every tick. Nothing before the first render.
-    std::optional<juce::Rectangle<int>> findStaleArea (juce::Component& window) const;
-    bool isStale (juce::Component& window) const { return findStaleArea (window).has_value(); }
+    // Whether the picture rendered last is out of date for the visible
+    // layers and their keys; false before the first render. The next paint
+    // brings it up to date by itself; this is for looking on.
+    bool isStale (juce::Component& window) const;
 
     void invalidate() noexcept { image = {}; }
 

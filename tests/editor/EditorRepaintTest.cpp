@@ -1,4 +1,5 @@
 #include "support/ComponentSearch.h"
+#include "support/PixelDifference.h"
 #include "support/ProcessorFixture.h"
 
 #include "displays/PatternView.h"
@@ -223,23 +224,8 @@ TEST_F (EditorRepaints, TheBackgroundImageChangesNoPixelOnAnyPageAtAnySize)
             editor->setBackgroundImageEnabled (true);
             const auto layered = paintAll();
 
-            int worst = 0;
-            juce::Point<int> at;
-            for (int y = 0; y < direct.getHeight(); ++y)
-                for (int x = 0; x < direct.getWidth(); ++x)
-                {
-                    const auto a = direct.getPixelAt (x, y);
-                    const auto b = layered.getPixelAt (x, y);
-                    const int d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                              std::abs (a.getBlue() - b.getBlue()) });
-                    if (d > worst)
-                    {
-                        worst = d;
-                        at = { x, y };
-                    }
-                }
-
-            EXPECT_EQ (worst, 0) << "at " << at.toString();
+            const auto difference = pixelDifference (direct, layered);
+            EXPECT_EQ (difference.worst, 0) << "at " << difference.at.toString();
         }
     }
 }

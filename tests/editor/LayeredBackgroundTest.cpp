@@ -1,5 +1,6 @@
 #include "displays/StaticLayer.h"
 #include "editor/LayeredBackground.h"
+#include "support/PixelDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -93,29 +94,6 @@ public:
     juce::Component canvas;
     Panel first, second, inner;
 };
-
-// The largest difference in any channel, and where it is.
-struct Difference
-{
-    int worst = 0;
-    juce::Point<int> at;
-};
-
-Difference worstDifference (const juce::Image& a, const juce::Image& b)
-{
-    Difference difference;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y);
-            const auto q = b.getPixelAt (x, y);
-            const int d = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                      std::abs (p.getBlue() - q.getBlue()) });
-            if (d > difference.worst)
-                difference = { d, { x, y } };
-        }
-    return difference;
-}
 } // namespace
 
 TEST (LayeredBackground, ShowsWhatTheComponentsWouldPaintAtEverySizeAndScale)
@@ -134,7 +112,7 @@ TEST (LayeredBackground, ShowsWhatTheComponentsWouldPaintAtEverySizeAndScale)
         const auto expected = direct.createComponentSnapshot (direct.getLocalBounds(), true, c.displayScale);
         const auto shown = layered.createComponentSnapshot (layered.getLocalBounds(), true, c.displayScale);
         ASSERT_EQ (expected.getBounds(), shown.getBounds());
-        const auto difference = worstDifference (expected, shown);
+        const auto difference = pixelDifference (expected, shown);
         EXPECT_EQ (difference.worst, 0) << "at " << difference.at.toString();
 
         // The static layers are in the image, not painted twice: outside a
@@ -169,7 +147,7 @@ TEST (LayeredBackground, IsRenderedAgainOnlyWhenSizeScaleOrAKeyChanges)
     direct.setSize (320, 160);
     direct.second.key = 2;
     direct.first.dot = window.first.dot;
-    const auto difference = worstDifference (direct.createComponentSnapshot (direct.getLocalBounds()), shown);
+    const auto difference = pixelDifference (direct.createComponentSnapshot (direct.getLocalBounds()), shown);
     EXPECT_EQ (difference.worst, 0) << "at " << difference.at.toString();
 
     // A hidden panel leaves the picture.
