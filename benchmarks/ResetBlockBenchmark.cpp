@@ -22,7 +22,7 @@ using BenchmarkSupport::threadSeconds;
 static void resetBlockAt192kHz (benchmark::State& state)
 {
     SynthEngine engine (SynthEngine::Output::sound);
-    const Transport host { 120.0, true };
+    const Transport host { 120.0, true, std::nullopt };
     engine.parameters().delayEnabled = true;
     engine.parameters().reverbEnabled = true;
     engine.prepare (sampleRate, blockSize);

@@ -30,7 +30,7 @@ using BenchmarkSupport::threadSeconds;
 static void worstCaseBlock (benchmark::State& state)
 {
     SynthEngine engine (SynthEngine::Output::sound);
-    const Transport fastHost { 400.0, true };
+    const Transport fastHost { 400.0, true, std::nullopt };
 
     auto& parameters = engine.parameters();
     parameters.mathFamily = choiceOf (ParameterChoices::families, "Chaos");

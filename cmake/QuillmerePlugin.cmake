@@ -19,6 +19,8 @@ set(QUILLMERE_PLUGIN_SOURCES
     source/sound/OutputStage.cpp
     source/engine/KeyState.cpp
     source/engine/StepSequencer.cpp
+    source/engine/SongGrid.cpp
+    source/engine/TransportFollower.cpp
     source/engine/MidiRouter.cpp
     source/engine/PatternPublisher.cpp
     source/engine/VoicePublisher.cpp

@@ -70,6 +70,7 @@ inline const juce::Colour pitchMapping { 0xffca68eeu };
 inline const juce::Colour gateVelocityMapping { 0xffff68b0u };
 
 inline const juce::Colour steps { 0xff52baffu };
+inline const juce::Colour swing { 0xff7094ffu };
 inline const juce::Colour range { 0xff768effu };
 inline const juce::Colour offset { 0xff9a70ffu };
 inline const juce::Colour curve { 0xffd264ecu };

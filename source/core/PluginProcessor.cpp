@@ -60,19 +60,22 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     // Before the play head: some hosts compute its answer in the same thread.
     juce::ScopedNoDenormals noDenormals;
 
-    Transport transport;
+    std::optional<Transport> report;
 
     if (auto* hostPlayHead = getPlayHead())
     {
         if (const auto position = hostPlayHead->getPosition())
         {
+            report.emplace();
             if (const auto tempo = position->getBpm())
-                transport.bpm = *tempo;
-
-            transport.playing = position->getIsPlaying();
+                report->bpm = *tempo;
+            if (const auto quarterNotes = position->getPpqPosition())
+                report->quarterNotes = *quarterNotes;
+            report->playing = position->getIsPlaying();
         }
     }
 
+    const auto transport = transportFollower.follow (report, buffer.getNumSamples(), engine->getSampleRate());
     parameterReader.read (engine->parameters());
     engine->process (buffer, midiMessages, transport);
 }

@@ -4,6 +4,7 @@
 
 #include "core/RuntimeParameterReader.h"
 #include "engine/SynthEngine.h"
+#include "engine/TransportFollower.h"
 #include "presets/CurrentPreset.h"
 
 #include <memory>
@@ -14,7 +15,8 @@ struct Preset;
 // host asks for, the play head, saved state, programs and presets, and the
 // editor. The sound, the sequencer and the MIDI it sends are the engine's
 // (engine/SynthEngine.h); each block copies the parameters into the engine's
-// record, reads the play head into a plain transport record and hands both on.
+// record, reads the play head into a plain transport record (held over the
+// blocks a host reports nothing for) and hands both on.
 //
 // The same class is the "Quillmere MIDI" plug-in: with the same parameters,
 // state and sequencer it sends the notes it plays as MIDI to whatever
@@ -74,6 +76,7 @@ private:
     juce::AudioProcessorValueTreeState valueTreeState;
     RuntimeParameterReader parameterReader;
     std::unique_ptr<SynthEngine> engine;
+    TransportFollower transportFollower;  // audio thread
     CurrentPreset currentPreset;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereAudioProcessor)

@@ -10,7 +10,7 @@ RuntimeParameterReader::RuntimeParameterReader (const juce::AudioProcessorValueT
 {
     RuntimeParameters unused;
     std::size_t position = 0;
-    visitRuntimeFields (unused, [this, &state, &position] (ParameterIndex index, auto&)
+    visitEveryRuntimeField (unused, [this, &state, &position] (ParameterIndex index, auto&)
     {
         sources[position++] = state.getRawParameterValue (idOf (index));
     });
@@ -20,7 +20,7 @@ void RuntimeParameterReader::read (RuntimeParameters& record) const noexcept
 {
     std::size_t position = 0;
 
-    visitRuntimeFields (record, [this, &position] (ParameterIndex index, auto& field)
+    visitEveryRuntimeField (record, [this, &position] (ParameterIndex index, auto& field)
     {
         using Field = std::remove_reference_t<decltype (field)>;
 

@@ -131,6 +131,7 @@ void PatternPublisher::update (int rootNote, int numSamples) noexcept
     const MathEngine math (runtime);
     stepLength.store (static_cast<float> (StepSequencer::divisionLengthInQuarterNotes (runtime.rate)), relaxed);
     gateLength.store (runtime.gate, relaxed);
+    swing.store (runtime.swing, relaxed);
 
     const int root = std::clamp (rootNote, 0, 127);
     const int cycleLength = std::min (math.getCycleLength(), maximumSteps);
@@ -259,6 +260,8 @@ PatternSnapshot PatternPublisher::snapshot() const noexcept
     copy.complete = copy.stepCount > 0 && validSteps >= copy.stepCount;
     copy.stepLengthQuarterNotes = stepLength.load (relaxed);
     copy.gateLength = std::clamp (gateLength.load (relaxed), 0.01f, 1.0f);
+    const float publishedSwing = swing.load (relaxed);
+    copy.swing = publishedSwing > 0.0f ? std::min (publishedSwing, 1.0f) : 0.0f;
 
     for (;;)
     {

@@ -69,6 +69,7 @@ private:
     std::atomic<int> formula { 0 };
     std::atomic<float> stepLength { 0.25f };  // quarter notes
     std::atomic<float> gateLength { 0.72f };
+    std::atomic<float> swing { 0.0f };
 
     std::uint64_t signature = 0;        // hash of every input that shapes the pattern
     int curveFillPosition = curvePoints;

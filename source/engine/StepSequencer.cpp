@@ -13,14 +13,24 @@ void StepSequencer::prepare() noexcept
     samplesUntilNextStep = 0.0;
     gateSamplesRemaining = 0.0;
     stepsPlayed = 0;
+    stepsSinceStart = 0;
 }
 
-void StepSequencer::start() noexcept
+void StepSequencer::start (double samplesToFirstStep) noexcept
 {
     running = true;
     stepCounter = -1;
-    samplesUntilNextStep = 0.0;
+    samplesUntilNextStep = samplesToFirstStep;
     gateSamplesRemaining = 0.0;
+    stepsSinceStart = 0;
+}
+
+void StepSequencer::restart (double samplesToFirstStep) noexcept
+{
+    running = true;
+    stepCounter = -1;
+    samplesUntilNextStep = samplesToFirstStep;
+    stepsSinceStart = 0;
 }
 
 void StepSequencer::stop() noexcept
@@ -34,6 +44,16 @@ int StepSequencer::advanceStep (int cycleLength) noexcept
 {
     stepCounter = MathHelpers::positiveModulo (stepCounter + 1, cycleLength);
     ++stepsPlayed;
+    ++stepsSinceStart;
+    return stepCounter;
+}
+
+int StepSequencer::moveToStep (std::int64_t step, int cycleLength) noexcept
+{
+    const auto cycle = static_cast<std::int64_t> (std::max (1, cycleLength));
+    stepCounter = static_cast<int> (((step % cycle) + cycle) % cycle);
+    ++stepsPlayed;
+    ++stepsSinceStart;
     return stepCounter;
 }
 

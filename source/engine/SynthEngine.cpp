@@ -5,6 +5,7 @@
 #include "sound/Tempo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 SynthEngine::SynthEngine (Output outputToMake) : outputKind (outputToMake) {}
@@ -88,24 +89,26 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     const int numSamples = buffer.getNumSamples();
     publisher.update (stepSequencer.getRoot(), numSamples);
 
-    // The clock runs on sample time at the host's tempo; only the start of
-    // playback is taken from the transport.
+    // The free clock runs on sample time at the host's tempo; on the host's
+    // grid, each block also places the steps from the host's song position.
     const double bpm = transport.bpm ? Tempo::clampBpm (*transport.bpm) : Tempo::defaultBpm;
-    const bool playing = transport.playing;
+    const double stepQuarterNotes = StepSequencer::divisionLengthInQuarterNotes (runtime.rate);
+    const double swing = runtime.swing > 0.0f ? std::min (1.0, static_cast<double> (runtime.swing)) : 0.0;
 
-    if (playing && ! hostWasPlaying && runtime.mathEnabled && keyState.isAnyHeld())
-        startSequencer (true);
+    StepTiming timing;
+    timing.samplesPerStep = sampleRate * 60.0 / bpm * stepQuarterNotes;
+    timing.stepAdvance = std::max (1.0, timing.samplesPerStep);
+    timing.swingSamples = swing * timing.samplesPerStep * 0.5;
+    timing.cycleLength = MathEngine (runtime).getCycleLength();
 
-    // Hosts expect the notes a plug-in sends to stop with the transport;
-    // held keys start new ones at the next step.
-    if (! playing && hostWasPlaying)
-        router.releaseAll();
+    onGrid = runtime.hostGrid && transport.playing && transport.quarterNotes
+             && SongGrid::isUsablePosition (*transport.quarterNotes);
 
-    hostWasPlaying = playing;
+    if (onGrid)
+        grid = SongGrid (*transport.quarterNotes, sampleRate * 60.0 / bpm, stepQuarterNotes, swing);
 
-    const double samplesPerStep = sampleRate * 60.0 / bpm * StepSequencer::divisionLengthInQuarterNotes (runtime.rate);
-    const double stepAdvance = std::max (1.0, samplesPerStep);
-    const int cycleLength = MathEngine (runtime).getCycleLength();
+    currentSample = 0;
+    followTransport (transport, numSamples);
 
     auto* left = buffer.getNumChannels() > 0 ? buffer.getWritePointer (0) : nullptr;
     auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
@@ -123,11 +126,12 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     for (int i = 0; i < numSamples; ++i)
     {
         router.setPosition (i);
+        currentSample = i;
 
         for (; event != lastEvent && ((*event).samplePosition <= i || i == lastSample); ++event)
             handleMessage ((*event).data, (*event).numBytes);
 
-        advanceSequencer (samplesPerStep, stepAdvance, cycleLength);
+        advanceSequencer (timing);
 
         if (! sounds)
             continue;
@@ -141,6 +145,7 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     }
 
     // A block without samples still carries its events.
+    currentSample = 0;
     for (; event != lastEvent; ++event)
         handleMessage ((*event).data, (*event).numBytes);
 
@@ -368,13 +373,82 @@ void SynthEngine::releaseStepVoice() noexcept
     voiceBank.release (stepVoice);
 }
 
+// The transport's start restarts the pattern; its stop ends the MIDI notes.
+// On the grid, a pattern that goes on from the previous block keeps the line
+// it plays next, placed anew from the host's position; after a jump, a loop,
+// a change of step length or a return to the grid it waits for the next line.
+void SynthEngine::followTransport (const Transport& transport, int numSamples) noexcept
+{
+    const bool playing = transport.playing;
+
+    if (playing && ! hostWasPlaying && runtime.mathEnabled && keyState.isAnyHeld())
+        startSequencer (true);
+    else if (onGrid && stepSequencer.isRunning())
+        alignToGrid();
+
+    // Hosts expect the notes a plug-in sends to stop with the transport;
+    // held keys start new ones at the next step.
+    if (! playing && hostWasPlaying)
+        router.releaseAll();
+
+    hostWasPlaying = playing;
+
+    if (onGrid)
+    {
+        expectedQuarterNotes = grid.getQuarterNotesAtFirstSample() + numSamples / grid.getSamplesPerQuarterNote();
+        gridStepQuarterNotes = grid.getStepQuarterNotes();
+    }
+    else
+    {
+        nextGridLine = -1;
+    }
+
+    wasOnGrid = onGrid;
+}
+
+void SynthEngine::alignToGrid() noexcept
+{
+    // A host's positions may differ from the previous block's by rounding or
+    // a tempo ramp within that block; a jump or a loop moves them by more.
+    const double step = grid.getStepQuarterNotes();
+    const bool goesOn = wasOnGrid && nextGridLine >= 0 && gridStepQuarterNotes == step
+                        && std::abs (grid.getQuarterNotesAtFirstSample() - expectedQuarterNotes) <= 0.25 * step;
+
+    if (! goesOn)
+        nextGridLine = grid.firstLineFrom (0);
+
+    // A line the previous block just missed by rounding plays at once.
+    stepSequencer.setSamplesUntilNextStep (static_cast<double> (std::max<std::int64_t> (0, grid.sampleOfLine (nextGridLine))));
+}
+
 void SynthEngine::startSequencer (bool forceRestart) noexcept
 {
     if (! keyState.isAnyHeld() || (! forceRestart && stepSequencer.isRunning()))
         return;
 
-    releaseStepVoice();
-    stepSequencer.start();
+    if (onGrid)
+    {
+        // A pattern started between lines waits for the next one. One that
+        // restarts while it runs lets the step it is playing finish its gate,
+        // so that a key pressed a little late leaves no hole.
+        nextGridLine = grid.firstLineFrom (currentSample);
+        const auto wait = static_cast<double> (grid.sampleOfLine (nextGridLine) - currentSample);
+
+        if (stepSequencer.isRunning())
+        {
+            stepSequencer.restart (wait);
+            return;
+        }
+
+        releaseStepVoice();
+        stepSequencer.start (wait);
+    }
+    else
+    {
+        releaseStepVoice();
+        stepSequencer.start();
+    }
+
     stepVoice = -1;
     publisher.clearLiveStep();
 }
@@ -387,7 +461,7 @@ void SynthEngine::stopSequencer() noexcept
     publisher.clearLiveStep();
 }
 
-void SynthEngine::advanceSequencer (double samplesPerStep, double stepAdvance, int cycleLength) noexcept
+void SynthEngine::advanceSequencer (const StepTiming& timing) noexcept
 {
     if (! runtime.mathEnabled)
     {
@@ -416,21 +490,41 @@ void SynthEngine::advanceSequencer (double samplesPerStep, double stepAdvance, i
         }
         else
         {
-            playStep (root, samplesPerStep, cycleLength);
-            stepSequencer.scheduleNextStep (stepAdvance);
+            playStep (root, timing);
         }
     }
 
     stepSequencer.tick();
 }
 
-void SynthEngine::playStep (int root, double samplesPerStep, int cycleLength) noexcept
+void SynthEngine::playStep (int root, const StepTiming& timing) noexcept
 {
     // A step's note ends at the latest when the next step begins; its release
     // tail may overlap the new note.
     releaseStepVoice();
 
-    const int stepCounter = stepSequencer.advanceStep (cycleLength);
+    const int cycleLength = timing.cycleLength;
+    const double samplesPerStep = timing.samplesPerStep;
+    int stepCounter = 0;
+
+    if (onGrid)
+    {
+        // Without reset on note, the same bar of the song plays the same steps.
+        const auto line = nextGridLine;
+        stepCounter = runtime.resetOnNote ? stepSequencer.advanceStep (cycleLength)
+                                          : stepSequencer.moveToStep (line, cycleLength);
+        nextGridLine = line + 1;
+        stepSequencer.setSamplesUntilNextStep (static_cast<double> (grid.sampleOfLine (nextGridLine) - currentSample));
+    }
+    else
+    {
+        // The second step of each pair since the start comes late by the
+        // swing, and the first of the next pair on time again.
+        stepCounter = stepSequencer.advanceStep (cycleLength);
+        const bool firstOfPair = (stepSequencer.getStepsSinceStart() & 1) != 0;
+        stepSequencer.scheduleNextStep (timing.stepAdvance + (firstOfPair ? timing.swingSamples : -timing.swingSamples));
+    }
+
     const auto step = MathEngine (runtime).evaluatePatternStep (stepCounter, root);
     publisher.publishStep (step, stepCounter, cycleLength);
 

@@ -5,6 +5,7 @@
 #include "engine/KeyState.h"
 #include "engine/MidiRouter.h"
 #include "engine/PatternPublisher.h"
+#include "engine/SongGrid.h"
 #include "engine/StepSequencer.h"
 #include "engine/Transport.h"
 #include "engine/VoicePublisher.h"
@@ -87,11 +88,22 @@ private:
     void switchMathEngine (bool on) noexcept;
     void handOverHeldKeys() noexcept;
 
+    // The step clock's measures for one block.
+    struct StepTiming
+    {
+        double samplesPerStep = 1.0;
+        double stepAdvance = 1.0;     // the free clock's step, at least a sample
+        double swingSamples = 0.0;    // how late the second step of a pair starts on the free clock
+        int cycleLength = 1;
+    };
+
+    void followTransport (const Transport&, int numSamples) noexcept;
+    void alignToGrid() noexcept;
     void startSequencer (bool forceRestart) noexcept;
     void stopSequencer() noexcept;
     void releaseStepVoice() noexcept;
-    void advanceSequencer (double samplesPerStep, double stepAdvance, int cycleLength) noexcept;
-    void playStep (int root, double samplesPerStep, int cycleLength) noexcept;
+    void advanceSequencer (const StepTiming&) noexcept;
+    void playStep (int root, const StepTiming&) noexcept;
 
     const Output outputKind;
     RuntimeParameters runtime;
@@ -107,7 +119,19 @@ private:
     VoicePublisher voicePublisher;
 
     int stepVoice = -1;          // the voice of the step being played, or -1
+    int currentSample = 0;       // of the block, for what the MIDI events start
     bool hostWasPlaying = false;
+
+    // The host's grid, while the steps follow it: this block's, the line the
+    // running pattern plays next (-1 before it is known), and where the
+    // previous block on the grid said this one would begin, to tell a jump or
+    // a loop from the host's own rounding.
+    SongGrid grid;
+    bool onGrid = false;
+    bool wasOnGrid = false;
+    std::int64_t nextGridLine = -1;
+    double expectedQuarterNotes = 0.0;
+    double gridStepQuarterNotes = 0.0;
     bool bypassed = false;
     bool lastMathEnabled = false;
     std::atomic<bool> resetRequested { false };

@@ -96,11 +96,25 @@ juce::String getTrackName (const Snapshot& snapshot)
     return getFamilyName (snapshot.family) + " - " + getFormulaName (snapshot.family, snapshot.formula);
 }
 
+int getSwingTicks (float swing, int stepTicks) noexcept
+{
+    const double amount = swing > 0.0f ? std::min (static_cast<double> (swing), 1.0) : 0.0;
+    return static_cast<int> (MathHelpers::roundHalfEven (amount * stepTicks * 0.5));
+}
+
 juce::MidiMessageSequence createSequence (const Snapshot& snapshot)
 {
     const int count = getExportStepCount (snapshot);
     const int stepTicks = getStepTicks (snapshot.stepLengthQuarterNotes);
     const int noteTicks = getNoteTicks (snapshot.gateLength, stepTicks);
+    const int swingTicks = getSwingTicks (snapshot.swing, stepTicks);
+
+    // Every second step starts late by the swing and keeps its length, but a
+    // note ends at the latest where the next step starts, as it does when played.
+    const auto startOf = [&] (int step)
+    {
+        return static_cast<double> (step) * stepTicks + ((step & 1) != 0 && step < count ? swingTicks : 0);
+    };
 
     // addEvent puts an event after those already at its tick, so adding in
     // step order makes a note-off precede the next note-on at the same tick.
@@ -115,10 +129,10 @@ juce::MidiMessageSequence createSequence (const Snapshot& snapshot)
 
         const int key = std::min (note, 127);
         const auto velocity = static_cast<juce::uint8> (getMidiVelocity (snapshot.stepVelocities[static_cast<size_t> (i)]));
-        const double start = static_cast<double> (i) * stepTicks;
+        const double start = startOf (i);
 
         sequence.addEvent (juce::MidiMessage::noteOn (1, key, velocity), start);
-        sequence.addEvent (juce::MidiMessage::noteOff (1, key, static_cast<juce::uint8> (0)), start + noteTicks);
+        sequence.addEvent (juce::MidiMessage::noteOff (1, key, static_cast<juce::uint8> (0)), std::min (start + noteTicks, startOf (i + 1)));
     }
 
     sequence.addEvent (juce::MidiMessage::endOfTrack(), static_cast<double> (count) * stepTicks);

@@ -5,9 +5,9 @@
 #include "pattern/PatternSnapshot.h"
 
 // One cycle of the generated pattern as a standard MIDI file: format 0, one
-// track at 960 ticks per quarter note, named after the family and formula,
-// without tempo or time signature, so that a host places the notes by ticks at
-// its own tempo. The byte building is separate from the file handling, so the
+// track at 960 ticks per quarter note, swung as it plays, named after the
+// family and formula, without tempo or time signature, so that a host places
+// the notes by ticks at its own tempo. The byte building is separate from the file handling, so the
 // editor's drag, the command-line tool and the tests all produce the same bytes
 // from the same snapshot.
 namespace MidiExport
@@ -33,6 +33,10 @@ int getStepTicks (double stepLengthQuarterNotes) noexcept;
 
 // The gate length as a part of the step, rounded (ties to even), 1 ... stepTicks.
 int getNoteTicks (float gateLength, int stepTicks) noexcept;
+
+// How late the second step of each pair starts: swing (0 ... 1) times half a
+// step, rounded (ties to even).
+int getSwingTicks (float swing, int stepTicks) noexcept;
 
 // 127 times the velocity factor (at most 1), or 1.27 below 0.01, rounded, so
 // every step the engine produces sounds with at least velocity 1.

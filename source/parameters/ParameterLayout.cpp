@@ -17,9 +17,9 @@ juce::StringArray itemsOf (const ParameterSpec& spec)
 
 std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& spec)
 {
-    // Saved projects and automation refer to parameters by these IDs; version
-    // hint 1 tells hosts that every one of them has been there from the first release.
-    const juce::ParameterID id { spec.id, 1 };
+    // Saved projects and automation refer to parameters by these IDs; the
+    // version hint tells hosts in which release each one appeared.
+    const juce::ParameterID id { spec.id, spec.since };
     const auto wholeDefault = static_cast<int> (spec.defaultValue);
 
     switch (spec.kind)

@@ -55,6 +55,11 @@ struct ParameterSpec
     const char* label = "";                                    // unit the host shows after the value
     std::span<const char* const> choices {};
     ValueText valueText = ValueText::none;
+    // The release that added the parameter (the host's version hint). A saved
+    // state from before it cannot have used it, so one that lacks it restores
+    // the default, which plays as that release did; the first release's
+    // parameters keep the value they have instead.
+    int since = 1;
 
     constexpr bool isSkewed() const noexcept { return centre == centre; }  // centre is not NaN
 };
@@ -64,19 +69,19 @@ namespace ParameterRows
 constexpr ParameterSpec toggle (const char* name, bool defaultValue)
 {
     return { "", name, ParameterKind::toggle, 0.0f, 1.0f, 1.0f, std::numeric_limits<float>::quiet_NaN(),
-             defaultValue ? 1.0f : 0.0f, "", {}, ValueText::none };
+             defaultValue ? 1.0f : 0.0f, "", {}, ValueText::none, 1 };
 }
 
 constexpr ParameterSpec choice (const char* name, std::span<const char* const> items, int defaultIndex)
 {
     return { "", name, ParameterKind::choice, 0.0f, static_cast<float> (items.size() - 1), 1.0f,
-             std::numeric_limits<float>::quiet_NaN(), static_cast<float> (defaultIndex), "", items, ValueText::none };
+             std::numeric_limits<float>::quiet_NaN(), static_cast<float> (defaultIndex), "", items, ValueText::none, 1 };
 }
 
 constexpr ParameterSpec integer (const char* name, int minimum, int maximum, int defaultValue)
 {
     return { "", name, ParameterKind::integer, static_cast<float> (minimum), static_cast<float> (maximum), 1.0f,
-             std::numeric_limits<float>::quiet_NaN(), static_cast<float> (defaultValue), "", {}, ValueText::integer };
+             std::numeric_limits<float>::quiet_NaN(), static_cast<float> (defaultValue), "", {}, ValueText::integer, 1 };
 }
 
 // A linear range snapped to `interval`.
@@ -84,7 +89,7 @@ constexpr ParameterSpec stepped (const char* name, float minimum, float maximum,
                                  ValueText text, const char* label = "")
 {
     return { "", name, ParameterKind::continuous, minimum, maximum, interval,
-             std::numeric_limits<float>::quiet_NaN(), defaultValue, label, {}, text };
+             std::numeric_limits<float>::quiet_NaN(), defaultValue, label, {}, text, 1 };
 }
 
 // A continuous range whose travel puts `centre` at the middle of the control,
@@ -92,7 +97,14 @@ constexpr ParameterSpec stepped (const char* name, float minimum, float maximum,
 constexpr ParameterSpec centred (const char* name, float minimum, float maximum, float centre, float defaultValue,
                                  ValueText text, const char* label = "")
 {
-    return { "", name, ParameterKind::continuous, minimum, maximum, 0.0f, centre, defaultValue, label, {}, text };
+    return { "", name, ParameterKind::continuous, minimum, maximum, 0.0f, centre, defaultValue, label, {}, text, 1 };
+}
+
+// A row added after the first release, in the release `version`.
+constexpr ParameterSpec addedIn (int version, ParameterSpec spec)
+{
+    spec.since = version;
+    return spec;
 }
 } // namespace ParameterRows
 
@@ -192,7 +204,11 @@ constexpr ParameterSpec centred (const char* name, float minimum, float maximum,
     ROW (scopeTriggerMode,  choice  ("Trail Style", ParameterChoices::trailStyles, 1)) \
     ROW (scopeTriggerLevel, stepped ("Point Size", 0.0f, 1.0f, 0.001f, 0.35f, ValueText::percent)) \
     ROW (scopeGain,         centred ("Coordinate Scale", 0.5f, 4.0f, 1.0f, 1.0f, ValueText::multiplier)) \
-    ROW (scopePersistence,  stepped ("Phosphor Persistence", 0.0f, 1.0f, 0.001f, 0.72f, ValueText::percent))
+    ROW (scopePersistence,  stepped ("Phosphor Persistence", 0.0f, 1.0f, 0.001f, 0.72f, ValueText::percent)) \
+    \
+    /* The step clock on the host's grid, and swing; off and straight play as before. */ \
+    ROW (hostGrid,          addedIn (2, toggle  ("Host Grid", false))) \
+    ROW (swing,             addedIn (2, stepped ("Swing", 0.0f, 1.0f, 0.001f, 0.0f, ValueText::percent)))
 // clang-format on
 
 // A parameter's position in the table, and so in the host's list.

@@ -4,8 +4,9 @@
 
 #include <type_traits>
 
-// The per-block copy of the 76 parameters that shape the sound, in their own
-// units, already rounded and clamped where the audio code needs integers.
+// The per-block copy of the 76 parameters that shape the sound and the two
+// that place the steps in time, in their own units, already rounded and
+// clamped where the audio code needs integers.
 // Plain C++, so that the math engine and the tools can use it without the
 // framework. Each field is named after its parameter; its range and default
 // come from the parameter table.
@@ -57,6 +58,11 @@
     FIELD (float, reverbWidth)     FIELD (float, reverbMix) \
     \
     FIELD (float, output)
+
+// The step clock's placement in time: they move the steps, never what a step
+// plays, so the pattern tools leave them out.
+#define QUILLMERE_CLOCK_FIELDS(FIELD) \
+    FIELD (bool, hostGrid)         FIELD (float, swing)
 // clang-format on
 
 struct RuntimeParameters
@@ -64,6 +70,7 @@ struct RuntimeParameters
 #define QUILLMERE_RUNTIME_FIELD(type, identifier) \
     type identifier = defaultValueAs<type> (ParameterIndex::identifier);
     QUILLMERE_RUNTIME_FIELDS (QUILLMERE_RUNTIME_FIELD)
+    QUILLMERE_CLOCK_FIELDS (QUILLMERE_RUNTIME_FIELD)
 #undef QUILLMERE_RUNTIME_FIELD
 };
 
@@ -78,6 +85,17 @@ void visitRuntimeFields (Record& record, Visitor&& visit)
 #undef QUILLMERE_VISIT_RUNTIME_FIELD
 }
 
+// The same for every field of the record, the clock's after the others: what
+// the processor copies each block.
+template <typename Record, typename Visitor>
+void visitEveryRuntimeField (Record& record, Visitor&& visit)
+{
+    visitRuntimeFields (record, visit);
+#define QUILLMERE_VISIT_CLOCK_FIELD(type, identifier) visit (ParameterIndex::identifier, record.identifier);
+    QUILLMERE_CLOCK_FIELDS (QUILLMERE_VISIT_CLOCK_FIELD)
+#undef QUILLMERE_VISIT_CLOCK_FIELD
+}
+
 inline constexpr int numRuntimeFields = []
 {
     int count = 0;
@@ -88,3 +106,12 @@ inline constexpr int numRuntimeFields = []
 }();
 
 static_assert (numRuntimeFields == 76);
+
+inline constexpr int numClockFields = []
+{
+    int count = 0;
+#define QUILLMERE_COUNT_CLOCK_FIELD(type, identifier) ++count;
+    QUILLMERE_CLOCK_FIELDS (QUILLMERE_COUNT_CLOCK_FIELD)
+#undef QUILLMERE_COUNT_CLOCK_FIELD
+    return count;
+}();

@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "parameters/ParameterTable.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -146,10 +149,20 @@ bool frameworkReadsTheSame (const juce::String& text, float number)
 
     return text.getFloatValue() == number;
 }
+
+// A parameter added after the first release that a state does not hold was
+// not there when the state was saved: its default is what that project played.
+bool restoresDefaultWhenAbsent (const juce::String& id)
+{
+    return std::any_of (parameterTable.begin(), parameterTable.end(),
+                        [&id] (const ParameterSpec& spec) { return spec.since > 1 && id == spec.id; });
+}
 } // namespace
 
 // JUCE 7 gives a parameter that a restored tree lacks its default value; a
-// project saved by an older build must instead keep what the user has now.
+// project saved by an older build must instead keep what the user has now,
+// except in a parameter that build did not have, whose default is what the
+// project played.
 // The tree is therefore completed with the current values, children for IDs
 // this build does not know are dropped so that the next save holds exactly one
 // PARAM per parameter, and a root tag accepted in another letter case is
@@ -163,16 +176,19 @@ juce::XmlElement completeParameterTree (const juce::AudioProcessorValueTreeState
     for (const auto& current : valueTreeState.state)
     {
         const auto id = current.getProperty ("id").toString();
-        if (valueTreeState.getParameter (id) == nullptr)
+        const auto* parameter = valueTreeState.getParameter (id);
+        if (parameter == nullptr)
             continue;
 
         auto* child = tree.createNewChildElement ("PARAM");
         child->setAttribute ("id", id);
 
-        const auto& range = valueTreeState.getParameter (id)->getNormalisableRange();
+        const auto& range = parameter->getNormalisableRange();
 
         const auto stored = findStoredValue (storedTree, id);
-        const auto value = stored ? stored->number : valueTreeState.getRawParameterValue (id)->load();
+        const auto value = stored                          ? stored->number
+                           : restoresDefaultWhenAbsent (id) ? range.convertFrom0to1 (parameter->getDefaultValue())
+                                                            : valueTreeState.getRawParameterValue (id)->load();
 
         // The stored text is kept as it stands where it needs no settling, so
         // that a block this plug-in saved restores and saves to the same bytes.

@@ -32,5 +32,6 @@ std::optional<double> readStoredNumber (const juce::String& text);
 
 // The parameter tree to restore from a stored one: every parameter of
 // `valueTreeState` in its order, with the stored value where the block holds a
-// readable one and the current value otherwise.
+// readable one, otherwise the current value, or the default for a parameter
+// added after the first release.
 juce::XmlElement completeParameterTree (const juce::AudioProcessorValueTreeState& valueTreeState, const juce::XmlElement& storedTree);

@@ -34,5 +34,6 @@ struct PatternSnapshot
     int formula = 0;
     double stepLengthQuarterNotes = 0.25;
     float gateLength = 0.72f;
+    float swing = 0.0f;  // how late the second step of each pair starts, in half steps
     bool complete = false;
 };

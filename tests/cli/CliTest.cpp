@@ -15,7 +15,7 @@ TEST_F (CliTest, ParamsListsEveryParameterAsJson)
 
     const auto json = juce::JSON::parse (run.output);
     ASSERT_TRUE (json.isArray());
-    ASSERT_EQ (json.size(), 84);
+    ASSERT_EQ (json.size(), 86);
 
     const auto& cutoff = json[54];
     EXPECT_EQ (cutoff["index"].toString(), "54");
@@ -33,6 +33,8 @@ TEST_F (CliTest, ParamsListsEveryParameterAsJson)
     EXPECT_EQ (scale["defaultText"].toString(), "Major");
     EXPECT_EQ (scale["items"].size(), 14);
     EXPECT_EQ (json[83]["id"].toString(), "scopePersistence");
+    EXPECT_EQ (json[84]["id"].toString(), "hostGrid");
+    EXPECT_EQ (json[85]["id"].toString(), "swing");
 }
 
 TEST_F (CliTest, StateWritesABlockThatShowReads)
@@ -50,7 +52,7 @@ TEST_F (CliTest, StateWritesABlockThatShowReads)
     ASSERT_EQ (show.exitCode, 0) << show.output;
 
     const auto lines = juce::StringArray::fromLines (show.output.trim());
-    EXPECT_EQ (lines.size(), 84);
+    EXPECT_EQ (lines.size(), 86);
     const auto lineFor = [&lines] (const char* id)
     {
         for (const auto& line : lines)

@@ -311,6 +311,85 @@ TEST_F (RenderCommand, MidiOutHoldsWhatTheMidiPluginSendsForTheSameInput)
     }
 }
 
+TEST_F (RenderCommand, MidiOutShowsTheSongsGridAndSwing)
+{
+    // 1/16 steps are 240 ticks. The render's play head is at --song-start
+    // quarter notes at the first sample, so a grid line lies where the tick
+    // plus the start in ticks is a multiple of 240.
+    struct Case
+    {
+        const char* name;
+        juce::StringArray options;
+        int startTicks;          // --song-start in ticks
+        int firstNoteTick;
+        int secondOfPairLate;    // ticks; -1 where the free clock counts from the key
+    };
+
+    const Case cases[] = {
+        { "a key 0.66 quarter notes in", { "--notes", "60:0.33:3", "--set", "hostGrid=on" }, 0, 720, 0 },
+        { "a song that starts 1.1 quarter notes in", { "--notes", "60:0.33:3", "--set", "hostGrid=on", "--song-start", "1.1" },
+          1056, 864, 0 },
+        { "a pre-roll of two quarter notes", { "--notes", "60:0:3", "--set", "hostGrid=on", "--song-start", "-2" }, -1920, 1920, 0 },
+        { "swing on the grid", { "--notes", "60:0.33:3", "--set", "hostGrid=on", "--set", "swing=0.5" }, 0, 780, 60 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto arguments = juce::StringArray { "render", "-o", path ("grid.wav"), "--midi-out", path ("grid.mid"), "--seconds", "3.5" };
+        arguments.addArray (c.options);
+        const auto run = runCli (arguments);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        std::vector<int> noteOns;
+        for (const auto& line : readMidoEvents (path ("grid.mid")))
+            if (const auto fields = juce::StringArray::fromTokens (line, " ", ""); fields[1] == "midi" && fields[2].getIntValue() == 0x90)
+                noteOns.push_back (fields[0].getIntValue());
+
+        ASSERT_GE (noteOns.size(), 8u);
+        EXPECT_EQ (noteOns.front(), c.firstNoteTick);
+        for (const int tick : noteOns)
+        {
+            const int line = (tick + c.startTicks) / 240;
+            const int late = (line & 1) != 0 ? c.secondOfPairLate : 0;
+            EXPECT_EQ ((tick + c.startTicks) % 240, late) << "note-on at tick " << tick;
+        }
+    }
+
+    // Off the grid, swing counts pairs from the key: 300 and 180 ticks by turns.
+    const auto free = runCli ({ "render", "-o", path ("free.wav"), "--midi-out", path ("free.mid"), "--seconds", "2",
+                                "--notes", "60:0.1:3", "--set", "swing=0.5" });
+    ASSERT_EQ (free.exitCode, 0) << free.output;
+    std::vector<int> noteOns;
+    for (const auto& line : readMidoEvents (path ("free.mid")))
+        if (const auto fields = juce::StringArray::fromTokens (line, " ", ""); fields[1] == "midi" && fields[2].getIntValue() == 0x90)
+            noteOns.push_back (fields[0].getIntValue());
+    ASSERT_GE (noteOns.size(), 6u);
+    EXPECT_EQ (noteOns.front(), 192);
+    for (size_t i = 1; i < noteOns.size(); ++i)
+        EXPECT_EQ (noteOns[i] - noteOns[i - 1], (i & 1) != 0 ? 300 : 180) << "step " << i;
+}
+
+TEST_F (RenderCommand, TheSongPositionChangesNothingWithTheGridOff)
+{
+    const auto plain = runCli ({ "render", "-o", path ("plain.wav"), "--midi-out", path ("plain.mid"), "--seconds", "2",
+                                 "--notes", "60:0.33:1.5" });
+    const auto placed = runCli ({ "render", "-o", path ("placed.wav"), "--midi-out", path ("placed.mid"), "--seconds", "2",
+                                  "--notes", "60:0.33:1.5", "--song-start", "7.3" });
+    ASSERT_EQ (plain.exitCode, 0) << plain.output;
+    ASSERT_EQ (placed.exitCode, 0) << placed.output;
+
+    juce::MemoryBlock a, b;
+    ASSERT_TRUE (juce::File (path ("plain.wav")).loadFileAsData (a));
+    ASSERT_TRUE (juce::File (path ("placed.wav")).loadFileAsData (b));
+    EXPECT_TRUE (a == b);
+    EXPECT_EQ (readMidoEvents (path ("plain.mid")), readMidoEvents (path ("placed.mid")));
+
+    const auto refused = runCli ({ "render", "-o", path ("x.wav"), "--song-start", "-20000" });
+    EXPECT_NE (refused.exitCode, 0);
+    EXPECT_TRUE (refused.output.contains ("--song-start")) << refused.output;
+}
+
 TEST_F (RenderCommand, MidiOutWithoutNotesHoldsTheTempoAndTheEnd)
 {
     const auto run = runCli ({ "render", "-o", path ("quiet.wav"), "--midi-out", path ("quiet.mid"),

@@ -105,7 +105,13 @@ const ExpectedParameter expectedParameters[] = {
     { "scopeTriggerLevel", "Point Size", Kind::floating, 0.0f, 1.0f, 0.001f, 0.35f, nullptr, "", 0.0f },
     { "scopeGain", "Coordinate Scale", Kind::floating, 0.5f, 4.0f, 0, 1.0f, nullptr, "", 1.0f },
     { "scopePersistence", "Phosphor Persistence", Kind::floating, 0.0f, 1.0f, 0.001f, 0.72f, nullptr, "", 0.0f },
+    // Added in the second release.
+    { "hostGrid", "Host Grid", Kind::boolean, 0, 1, 1, 0, "Off", "", 0.0f },
+    { "swing", "Swing", Kind::floating, 0.0f, 1.0f, 0.001f, 0.0f, nullptr, "", 0.0f },
 };
+
+// The parameters of the first release; those after it tell hosts they came later.
+constexpr int firstReleaseParameters = 84;
 
 Kind kindOf (const juce::RangedAudioParameter& p)
 {
@@ -142,7 +148,7 @@ TEST_F (ParameterSet, HostSeesEveryParameterInOrderWithItsRangeDefaultAndLabel)
         EXPECT_EQ (p.getParameterID(), expected.id);
         EXPECT_EQ (p.getName (100), expected.name);
         EXPECT_EQ (kindOf (p), expected.kind);
-        EXPECT_EQ (p.getVersionHint(), 1);
+        EXPECT_EQ (p.getVersionHint(), index < firstReleaseParameters ? 1 : 2);
         EXPECT_EQ (p.getLabel(), expected.label);
         EXPECT_TRUE (p.isAutomatable());
         EXPECT_FALSE (p.isMetaParameter());

@@ -37,7 +37,7 @@ TEST_F (RuntimeSnapshot, AFreshProcessorReadsItsDefaults)
 
     int compared = 0;
 
-    visitRuntimeFields (record, [&] (ParameterIndex index, auto& field)
+    visitEveryRuntimeField (record, [&] (ParameterIndex index, auto& field)
     {
         const auto* id = idOf (index);
         const auto fallback = convertParameterValue<std::remove_cvref_t<decltype (field)>> (index, std::nan (""));
@@ -50,7 +50,9 @@ TEST_F (RuntimeSnapshot, AFreshProcessorReadsItsDefaults)
             EXPECT_EQ (field, fallback) << id;
     });
 
-    EXPECT_EQ (compared, 76);
+    EXPECT_EQ (compared, 76 + 2);
+    EXPECT_FALSE (record.hostGrid);
+    EXPECT_EQ (record.swing, 0.0f);
     EXPECT_EQ (before.steps, 16);
     EXPECT_EQ (before.filterCutoff, 7600.0f) << "the record holds the defaults before its first update";
 }
@@ -89,6 +91,8 @@ TEST_F (RuntimeSnapshot, ConvertsRawHostValues)
         { "filterSlope", 1.0f, [] (auto& r) { EXPECT_TRUE (r.filterSlope); } },
         { "filterSlope", 0.5f, [] (auto& r) { EXPECT_FALSE (r.filterSlope); } },  // rounds to 0
         { "filterSlope", nan, [] (auto& r) { EXPECT_TRUE (r.filterSlope); } },
+        { "swing", nan, [] (auto& r) { EXPECT_EQ (r.swing, 0.0f); } },
+        { "hostGrid", 1.0f, [] (auto& r) { EXPECT_TRUE (r.hostGrid); } },
         { "osc2Enabled", 0.5f, [] (auto& r) { EXPECT_TRUE (r.osc2Enabled); } },
         { "mathEnabled", 0.4999f, [] (auto& r) { EXPECT_FALSE (r.mathEnabled); } },
         { "resetOnNote", nan, [] (auto& r) { EXPECT_TRUE (r.resetOnNote); } },

@@ -45,7 +45,7 @@ TEST_F (SavedState, BlockIsVC2MagicLengthOneLineXmlAndZeroByte)
     const auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PARAMETERS");
-    EXPECT_EQ (xml->getNumChildElements(), 84);
+    EXPECT_EQ (xml->getNumChildElements(), numParameters);
 
     // One PARAM per parameter, holding the value in its own units.
     for (auto* child : xml->getChildIterator())
@@ -108,7 +108,28 @@ TEST_F (SavedState, ParametersMissingFromTheBlockKeepTheirValues)
 
     EXPECT_EQ (valueOf ("scale"), 3.0f);
     EXPECT_EQ (valueOf ("steps"), 40.0f);
-    EXPECT_EQ (processor.getValueTreeState().state.getNumChildren(), 84) << "every parameter is back in the tree";
+    EXPECT_EQ (processor.getValueTreeState().state.getNumChildren(), numParameters) << "every parameter is back in the tree";
+}
+
+TEST_F (SavedState, ParametersAddedLaterRestoreTheirDefaultsFromAnOlderState)
+{
+    // A project saved before the grid and swing existed played straight on the
+    // free clock, whatever the instance loading it had set; one that holds
+    // them gets them back.
+    setValue ("hostGrid", 1.0f);
+    setValue ("swing", 0.4f);
+    setValue ("steps", 40.0f);
+
+    const auto older = blockWithXml (R"(<PARAMETERS><PARAM id="scale" value="3"/></PARAMETERS>)");
+    processor.setStateInformation (older.getData(), static_cast<int> (older.getSize()));
+    EXPECT_EQ (valueOf ("hostGrid"), 0.0f);
+    EXPECT_EQ (valueOf ("swing"), 0.0f);
+    EXPECT_EQ (valueOf ("steps"), 40.0f) << "a parameter the older state could have held keeps its value";
+
+    const auto newer = blockWithXml (R"(<PARAMETERS><PARAM id="hostGrid" value="1"/><PARAM id="swing" value="0.25"/></PARAMETERS>)");
+    processor.setStateInformation (newer.getData(), static_cast<int> (newer.getSize()));
+    EXPECT_EQ (valueOf ("hostGrid"), 1.0f);
+    EXPECT_EQ (valueOf ("swing"), 0.25f);
 }
 
 TEST_F (SavedState, RefusedBlocksChangeNothingButStillRequestAReset)
@@ -327,7 +348,7 @@ TEST_F (SavedState, TwoElementsForOneParameterReadTheFirst)
 
     const auto xml = juce::parseXML (xmlTextOf (saveState()));
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getNumChildElements(), 84) << "one PARAM per parameter";
+    EXPECT_EQ (xml->getNumChildElements(), numParameters) << "one PARAM per parameter";
 }
 
 TEST_F (SavedState, ANumberTheFrameworkCannotReadSafelyIsSavedInItsOwnForm)

@@ -68,6 +68,8 @@ const std::map<Page, std::vector<Binding>>& expectedBindings()
 {
     static const std::map<Page, std::vector<Binding>> pages {
         { Page::core, join ({ {
+            { Control::knob, "SWING", "swing" },
+            { Control::toggle, "HOST GRID", "hostGrid" },
             { Control::choice, "", "scale" },
             { Control::capitalChoice, "", "wrapMode" },
             { Control::capitalChoice, "", "pitchMode" },

@@ -87,11 +87,11 @@ TEST_F (Editor, ScalesTheDesignCanvasUniformlyAndCentresIt)
         EXPECT_NEAR (tabArea.getY(), c.scale * 15.0f + c.top, 1.0f);
 
         // Clicks land where the controls are drawn: the tab's middle on the
-        // tab, and the middle of the STEPS knob (content (337, 232), 112 × 124)
+        // tab, and the middle of the STEPS knob (content (284, 222), 106 × 118)
         // on its dial.
         const auto at = [&c] (float x, float y) { return juce::Point<float> (c.scale * x + c.left, c.scale * y + c.top).roundToInt(); };
         EXPECT_EQ (editor->getComponentAt (at (37.0f + 53.0f, 15.0f + 15.0f)), &firstTab);
-        EXPECT_EQ (editor->getComponentAt (at (337.0f + 56.0f, 52.0f + 232.0f + 62.0f)), &steps->slider);
+        EXPECT_EQ (editor->getComponentAt (at (284.0f + 53.0f, 52.0f + 222.0f + 59.0f)), &steps->slider);
     }
 
     EXPECT_TRUE (editor->isResizable());
@@ -153,7 +153,7 @@ TEST_F (Editor, ResetReturnsEveryParameterToItsDefaultAndPanicOnlyResets)
     EXPECT_TRUE (processor.getEngine().isResetPending());
     for (auto* parameter : processor.getParameters())
         EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (64);
-    EXPECT_EQ (log.begun().size(), 84u) << "one gesture per parameter";
+    EXPECT_EQ (log.begun().size(), static_cast<size_t> (processor.getParameters().size())) << "one gesture per parameter";
     EXPECT_EQ (editor->getCurrentPage(), Page::filter) << "the page stays";
 }
 

@@ -337,6 +337,43 @@ TEST (MidiExport, SixteenStepsOfSixteenthsSpanSixteenQuarterTicks)
     EXPECT_EQ (parsed.events.back().message, (Bytes { 0xFF, 0x2F, 0 }));
 }
 
+TEST (MidiExport, SwingMovesEverySecondStepAndKeepsItsLengthUpToTheNextStep)
+{
+    // 1/16 steps of 240 ticks, gate 0.72 (173 ticks). Half-step shifts: 0.5
+    // moves a second step by 60 ticks; 1.0 by 120, where the 173-tick note
+    // is cut at the next step's start, as it is when played.
+    struct Case
+    {
+        float swing;
+        int late;
+        int secondNoteTicks;
+    };
+
+    for (const auto [swing, late, secondNoteTicks] : { Case { 0.5f, 60, 173 }, Case { 1.0f, 120, 120 }, Case { 0.001f, 0, 173 } })
+    {
+        SCOPED_TRACE (swing);
+        auto snapshot = makeSnapshot ({ 48, 50, 52, 53, 55 });
+        snapshot.swing = swing;
+        EXPECT_EQ (MidiExport::getSwingTicks (swing, 240), late);
+
+        const auto parsed = parseMidi (bytesOf (MidiExport::createMidiFileData (snapshot)));
+        ASSERT_TRUE (parsed.valid);
+        const auto channel = parsed.channelEvents();
+        ASSERT_EQ (channel.size(), 10u);
+
+        for (int i = 0; i < 5; ++i)
+        {
+            const bool second = (i & 1) != 0;
+            const auto& on = channel[static_cast<size_t> (2 * i)];
+            const auto& off = channel[static_cast<size_t> (2 * i + 1)];
+            EXPECT_EQ (on.tick, 240 * i + (second ? late : 0)) << "step " << i;
+            EXPECT_EQ (off.tick - on.tick, second ? secondNoteTicks : 173) << "step " << i;
+        }
+
+        EXPECT_EQ (parsed.events.back().tick, 1200) << "the cycle keeps its length";
+    }
+}
+
 TEST (MidiExport, TripletAndThirtySecondStepsHaveExactTicks)
 {
     // The processor publishes the step length as a float.

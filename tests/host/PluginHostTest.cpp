@@ -7,7 +7,7 @@
 // instrument's code.
 namespace
 {
-constexpr int numParameters = 84;
+constexpr int numParameters = 86;
 
 struct LoadedPlugin
 {

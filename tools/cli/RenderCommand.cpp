@@ -28,6 +28,9 @@ const char* const renderHelp =
     "  --block N             samples per block, 1 to 8192 (default 512)\n"
     "  --bpm B               host tempo, 20 to 400 (default 120)\n"
     "  --playing on|off      host transport state (default on)\n"
+    "  --song-start BEATS    the song position at the first sample, in quarter\n"
+    "                        notes of a 4/4 song, -10000 to 1000000 (default 0;\n"
+    "                        negative for a pre-roll); it moves on at --bpm\n"
     "  --notes LIST          NOTE:START:END[:VELOCITY],... times in seconds, velocity\n"
     "                        1 to 127 (default 60:0:6:100, or none with --midi)\n"
     "  --midi FILE.mid       the notes, pedal, pitch wheel and controllers of a MIDI\n"
@@ -45,25 +48,36 @@ const char* const renderHelp =
     "that fails or is interrupted leaves no file behind.\n";
 
 const juce::StringArray renderValueOptions = withProcessorValueOptions ({ "-o", "--output", "--seconds", "--sample-rate", "--block", "--bpm",
-                                                                          "--playing", "--notes", "--midi", "--tail", "--midi-out" });
+                                                                          "--playing", "--song-start", "--notes", "--midi", "--tail", "--midi-out" });
 
 namespace
 {
-// The host's transport as a render sees it: a fixed tempo, playing or not.
+// The host's transport as a render sees it: a fixed tempo, playing or not,
+// and a 4/4 song that is at `songStart` quarter notes at the first sample.
 class RenderPlayHead final : public juce::AudioPlayHead
 {
 public:
-    RenderPlayHead (double bpmToUse, bool isPlaying, double rate) : bpm (bpmToUse), playing (isPlaying), sampleRate (rate) {}
+    RenderPlayHead (double bpmToUse, bool isPlaying, double rate, double songStartQuarterNotes)
+        : bpm (bpmToUse), playing (isPlaying), sampleRate (rate), songStart (songStartQuarterNotes)
+    {
+    }
 
     juce::Optional<PositionInfo> getPosition() const override
     {
+        constexpr double quarterNotesPerBar = 4.0;
+        const double seconds = static_cast<double> (samplePosition) / sampleRate;
+        const double quarterNotes = songStart + seconds * bpm / 60.0;
+        const double bar = std::floor (quarterNotes / quarterNotesPerBar);
+
         PositionInfo info;
         info.setBpm (bpm);
         info.setIsPlaying (playing);
         info.setTimeInSamples (samplePosition);
-        info.setTimeInSeconds (static_cast<double> (samplePosition) / sampleRate);
-        info.setPpqPosition (static_cast<double> (samplePosition) / sampleRate * bpm / 60.0);
+        info.setTimeInSeconds (seconds);
+        info.setPpqPosition (quarterNotes);
         info.setTimeSignature (TimeSignature {});
+        info.setBarCount (static_cast<juce::int64> (bar));
+        info.setPpqPositionOfLastBarStart (bar * quarterNotesPerBar);
         return info;
     }
 
@@ -73,6 +87,7 @@ private:
     double bpm;
     bool playing;
     double sampleRate;
+    double songStart;
 };
 
 std::optional<double> parseNumberOption (Arguments& arguments, const char* name, double minimum, double maximum)
@@ -82,8 +97,9 @@ std::optional<double> parseNumberOption (Arguments& arguments, const char* name,
         return std::nullopt;
 
     const auto trimmed = text->trim();
-    const bool numeric = trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789.")
-                         && trimmed.indexOfChar ('.') == trimmed.lastIndexOfChar ('.');
+    const auto digits = trimmed.startsWithChar ('-') && minimum < 0.0 ? trimmed.substring (1) : trimmed;
+    const bool numeric = digits.isNotEmpty() && digits.containsOnly ("0123456789.") && digits != "."
+                         && digits.indexOfChar ('.') == digits.lastIndexOfChar ('.');
     const double value = trimmed.getDoubleValue();
 
     if (! numeric || value < minimum || value > maximum)
@@ -194,6 +210,7 @@ int runRenderCommand (Arguments& arguments)
     const auto blockOption = parseNumberOption (arguments, "--block", 1.0, 8192.0);
     const double bpm = parseNumberOption (arguments, "--bpm", 20.0, 400.0).value_or (120.0);
     const bool playing = parseSwitch (arguments, "--playing", true);
+    const double songStart = parseNumberOption (arguments, "--song-start", -10000.0, 1000000.0).value_or (0.0);
     const auto tail = parseNumberOption (arguments, "--tail", 0.0, 3600.0);
     const auto notes = arguments.takeValue ("--notes");
     const auto midiPath = arguments.takeValue ("--midi");
@@ -252,7 +269,7 @@ int runRenderCommand (Arguments& arguments)
 
     // The play head outlives the processor that points to it, should the
     // render end in an exception.
-    RenderPlayHead playHead (bpm, playing, sampleRate);
+    RenderPlayHead playHead (bpm, playing, sampleRate, songStart);
     auto processor = createConfiguredProcessor (options);
     processor->setPlayHead (&playHead);
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);

@@ -11,6 +11,14 @@ against an earlier one:
     xvfb-run -a /usr/bin/python3 tools/compare/compare-builds.py \\
         --old /path/to/old/quillmere-cli --new build/bin/quillmere-cli
 
+A build that appends parameters to the table is compared with
+--added-parameters ID,ID: where the new build lists or saves those parameters
+at their defaults (the 'params' listing, 'state show', saved-state blocks),
+the entries are taken out of its output before the comparison, so that a run
+without differences proves that everything else is as before and that the
+two builds' states differ by exactly those entries. An added parameter at
+another value, or anywhere else, is still a difference.
+
 Options: --cases N (default 300), --seed S, --jobs J (default 2),
 --work DIR (where both builds run; what differs stays there, with the inputs
 its commands read), --keep (keep identical outputs too), --only 3,17 (just
@@ -131,6 +139,61 @@ def normalised(stream, folder):
     progress line depends on how long the machine took, so it is dropped."""
     stream = stream.replace(os.fsencode(os.path.abspath(folder)), b"<FOLDER>")
     return PROGRESS.sub(b"", stream)
+
+
+class AddedParameters:
+    """The new build's added parameters and their defaults' texts, taken out
+    of its outputs where they stand at their defaults."""
+
+    def __init__(self, identifiers, listing):
+        self.by_id = {}
+        for identifier in identifiers:
+            entry = next((p for p in listing if p["id"] == identifier), None)
+            if entry is None:
+                raise ValueError("the new build has no parameter '%s'" % identifier)
+            self.by_id[identifier] = entry
+
+    def state_block(self, block):
+        """A saved-state block ("VC2!", length, XML, zero) without the added
+        parameters' PARAM elements at their defaults, its length field
+        adjusted; anything else unchanged."""
+        if block[:4] != b"VC2!" or len(block) < 8:
+            return block
+        text = block[8:]
+        for identifier, entry in self.by_id.items():
+            element = re.compile(rb'<PARAM id="%s" value="([^"]*)"/>' % re.escape(identifier.encode()))
+            match = element.search(text)
+            if match is not None and self.is_default(entry, match.group(1)):
+                text = text[:match.start()] + text[match.end():]
+        length = struct.unpack("<I", block[4:8])[0] - (len(block) - 8 - len(text))
+        return block[:4] + struct.pack("<I", length) + text
+
+    def state_show(self, stream):
+        """'state show' lines (ID, value, text) of the added parameters at their defaults dropped."""
+        kept = []
+        for line in stream.split(b"\n"):
+            words = line.split()
+            entry = self.by_id.get(words[0].decode(errors="replace")) if words else None
+            if entry is None or len(words) < 2 or not self.is_default(entry, words[1]):
+                kept.append(line)
+        return b"\n".join(kept)
+
+    def listing(self, stream):
+        """The 'params' JSON without the added parameters, if it is that listing."""
+        try:
+            entries = json.loads(stream)
+        except ValueError:
+            return stream
+        if not isinstance(entries, list) or not all(isinstance(e, dict) and "id" in e for e in entries):
+            return stream
+        return json.dumps([e for e in entries if e["id"] not in self.by_id], indent=2).encode()
+
+    @staticmethod
+    def is_default(entry, text):
+        try:
+            return float(text) == float(entry["default"])
+        except ValueError:
+            return False
 
 
 def reproduction(cli, arguments, folder):
@@ -337,14 +400,29 @@ def compare_step(step, options, tally):
     problems = []
     (old_outcomes, old_files), (new_outcomes, new_files) = results["old"], results["new"]
 
+    added = options.added_parameters
+
+    def as_before(stream, build, command):
+        """The new build's output with its added parameters at their defaults taken out."""
+        if added is None or build == "old":
+            return stream
+        if command[:1] == ["params"]:
+            return added.listing(stream)
+        if command[:2] == ["state", "show"]:
+            return added.state_show(stream)
+        return stream
+
     for number, (old, new) in enumerate(zip(old_outcomes, new_outcomes)):
         label = "command %d: " % (number + 1) if len(step.commands) > 1 else ""
+        command = step.commands[number]
         if old.returncode != new.returncode:
             problems.append("%sexit code old %s, new %s" % (label, describe_exit(old.returncode),
                                                               describe_exit(new.returncode)))
         for stream in ("stdout", "stderr"):
-            a = normalised(getattr(old, stream), folders["old"])
-            b = normalised(getattr(new, stream), folders["new"])
+            a = as_before(normalised(getattr(old, stream), folders["old"]), "old", command)
+            b = as_before(normalised(getattr(new, stream), folders["new"]), "new", command)
+            if added is not None and command[:1] == ["params"] and stream == "stdout":
+                a = added.listing(a)   # both in the same layout
             if a != b:
                 problems.append("%s%s differs: %s" % (label, stream, first_text_difference(a, b)))
         if old.returncode != 0 and old.returncode == new.returncode and step.kind not in ("invalid input", "help"):
@@ -358,6 +436,8 @@ def compare_step(step, options, tally):
             tally.count(tally.files, extension, True)
             continue
         a, b = old_files[path], new_files[path]
+        if added is not None:
+            b = added.state_block(b)
         different = False
         if a != b:
             if extension == ".png":
@@ -686,6 +766,8 @@ def parse_options():
     parser.add_argument("--only", help="comma-separated case numbers to run instead of all")
     parser.add_argument("--skip-snapshots", action="store_true", help="compare no editor pictures")
     parser.add_argument("--show", type=int, default=5, help="differences printed in full (default 5)")
+    parser.add_argument("--added-parameters", help="comma-separated IDs of parameters the new build appends; "
+                                                   "taken out of its listings and states where at their defaults")
     options = parser.parse_args()
 
     for build in ("old", "new"):
@@ -715,6 +797,15 @@ def main():
     except (subprocess.CalledProcessError, ValueError) as error:
         print("compare-builds: cannot read the parameters from '%s params': %s" % (options.old, error), file=sys.stderr)
         return 2
+    identifiers = options.added_parameters
+    options.added_parameters = None
+    if identifiers:
+        try:
+            listing = subprocess.run([options.new, "params"], stdout=subprocess.PIPE, check=True).stdout
+            options.added_parameters = AddedParameters(identifiers.split(","), json.loads(listing))
+        except (subprocess.CalledProcessError, ValueError) as error:
+            print("compare-builds: --added-parameters: %s" % error, file=sys.stderr)
+            return 2
     plan = list(parameters.formulas)
     random.Random("%s:plan" % options.seed).shuffle(plan)
     if not plan:

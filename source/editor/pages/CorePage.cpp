@@ -25,6 +25,10 @@ std::vector<PagePanel> corePanels()
 CorePage::CorePage (QuillmereAudioProcessor& p) : EditorPage (p, corePanels())
 {
     const ControlRow rows[] = {
+        // Beside the engine group's rate, traversal and steps; the scope
+        // page's narrower timing column has no room for them.
+        knob ("SWING", Palette::CorePage::swing, P::swing, { 396, 222, 106, 118 }),
+        toggle ("HOST GRID", P::hostGrid, { 286, 350, 214, 29 }),
         caption ("SCALE", { 54, 452, 160, 16 }, P::scale),
         choice (P::scale, { 54, 470, 160, 32 }),
         caption ("VALUE WRAP", { 226, 452, 160, 16 }, P::wrapMode),

@@ -30,7 +30,7 @@ const std::array<EngineRow, 11>& engineRows()
         EngineRow { choice (P::rate, { 286, 176, 100, 32 }), { 54, 470, 186, 32 } },
         EngineRow { caption ("TRAVERSAL", { 398, 158, 102, 16 }, P::traversal), { 54, 514, 186, 16 } },
         EngineRow { capitalChoice (P::traversal, { 398, 176, 102, 32 }), { 54, 532, 186, 32 } },
-        EngineRow { knob ("STEPS", Palette::CorePage::steps, P::steps, { 337, 232, 112, 124 }), { 91, 584, 112, 100 } },
+        EngineRow { knob ("STEPS", Palette::CorePage::steps, P::steps, { 284, 222, 106, 118 }), { 91, 584, 112, 100 } },
     };
     return rows;
 }
