@@ -26,6 +26,8 @@ QUILLMERE_PACKAGE_PACKAGES=(
 QUILLMERE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev
     lilv-utils lv2-dev
+    # the LV2 tempo test's own host is written on lilv
+    liblilv-dev
     python3-mido
     xvfb xauth fonts-dejavu-core
     # the drag test: xdotool drives the pointer, a GTK window receives the drop
