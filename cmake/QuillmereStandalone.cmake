@@ -24,7 +24,11 @@ foreach(plugin IN LISTS quillmere_plugins)
         "${PROJECT_SOURCE_DIR}/source/standalone/StandaloneApp.cpp"
         "${PROJECT_SOURCE_DIR}/source/standalone/JackLibrary.cpp"
         "${PROJECT_SOURCE_DIR}/source/standalone/JackAudioDevice.cpp"
-        "${PROJECT_SOURCE_DIR}/source/standalone/JackAudioDeviceType.cpp")
+        "${PROJECT_SOURCE_DIR}/source/standalone/JackAudioDeviceType.cpp"
+        "${PROJECT_SOURCE_DIR}/source/standalone/JackTransportReading.cpp"
+        "${PROJECT_SOURCE_DIR}/source/standalone/StandaloneClock.cpp"
+        "${PROJECT_SOURCE_DIR}/source/standalone/StandaloneWindow.cpp"
+        "${PROJECT_SOURCE_DIR}/source/standalone/TempoField.cpp")
     target_include_directories(${standalone} PRIVATE "${QUILLMERE_JACK_INCLUDE_DIR}")
     # The program replaces JUCE's standalone application class with its own.
     target_compile_definitions(${standalone} PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)

@@ -33,12 +33,14 @@ JackAudioDevice::JackAudioDevice (const JackLibrary& library,
                                   const juce::String& outputPeer,
                                   const juce::String& inputPeer,
                                   juce::MidiInputCallback& target,
+                                  JackTransportListener& listener,
                                   std::function<void()> shutdownHandler)
     : juce::AudioIODevice (outputPeer.isNotEmpty() ? outputPeer : inputPeer, "JACK"),
       outputPeerName (outputPeer),
       inputPeerName (inputPeer),
       jack (library),
       midiTarget (target),
+      transportListener (listener),
       onServerShutdown (std::move (shutdownHandler))
 {
     jack_status_t status {};
@@ -265,6 +267,9 @@ void JackAudioDevice::start (juce::AudioIODeviceCallback* newCallback)
     while (cyclesInCallback.load() != 0)
         std::this_thread::yield();
 
+    if (oldCallback != nullptr && newCallback == nullptr)
+        transportListener.deviceStopped();
+
     if (oldCallback != nullptr)
         oldCallback->audioDeviceStopped();
 }
@@ -277,7 +282,13 @@ void JackAudioDevice::stop()
         std::this_thread::yield();
 
     if (oldCallback != nullptr)
+    {
+        // No cycle reaches the listener any more. Only a device that ran
+        // says so: the device manager also makes devices it never starts,
+        // only to ask them their rates, while another one plays.
+        transportListener.deviceStopped();
         oldCallback->audioDeviceStopped();
+    }
 }
 
 bool JackAudioDevice::isPlaying()
@@ -384,12 +395,21 @@ void JackAudioDevice::process (jack_nframes_t frames)
     if (auto* target = callback.load())
     {
         deliverMidi (frames);
+
+        // Asked here, on the process thread, the transport is the one of
+        // this cycle's first frame and holds for the whole cycle.
+        jack_position_t position {};
+        const auto state = jack.transportQuery (client, &position);
+        transportListener.cycleStarts (readJackTransport (state, position));
+
         target->audioDeviceIOCallbackWithContext (inputs.buffers.data(),
                                                   static_cast<int> (inputs.buffers.size()),
                                                   outputs.buffers.data(),
                                                   static_cast<int> (outputs.buffers.size()),
                                                   static_cast<int> (frames),
                                                   {});
+
+        transportListener.cycleEnds();
     }
     else
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JackLibrary.h"
+#include "JackTransportListener.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -17,13 +18,16 @@ class JackAudioDevice final : public juce::AudioIODevice
 {
 public:
     // MIDI arriving on the client's MIDI port goes to midiTarget from JACK's
-    // process thread, as JUCE's MIDI inputs deliver theirs. onServerShutdown
-    // is called from a JACK thread when the server goes away.
+    // process thread, as JUCE's MIDI inputs deliver theirs; the transport of
+    // each cycle goes to transportListener on the same thread, around the
+    // audio callback. onServerShutdown is called from a JACK thread when the
+    // server goes away.
     JackAudioDevice (const JackLibrary& jack,
                      const juce::String& clientName,
                      const juce::String& outputPeerName,
                      const juce::String& inputPeerName,
                      juce::MidiInputCallback& midiTarget,
+                     JackTransportListener& transportListener,
                      std::function<void()> onServerShutdown);
     ~JackAudioDevice() override;
 
@@ -79,6 +83,7 @@ private:
 
     const JackLibrary& jack;
     juce::MidiInputCallback& midiTarget;
+    JackTransportListener& transportListener;
     std::function<void()> onServerShutdown;
 
     jack_client_t* client = nullptr;

@@ -32,10 +32,12 @@ juce::StringArray clientsWithPorts (const JackLibrary& jack, jack_client_t* clie
 }
 } // namespace
 
-JackAudioDeviceType::JackAudioDeviceType (const juce::String& name, juce::MidiInputCallback& target)
+JackAudioDeviceType::JackAudioDeviceType (const juce::String& name, juce::MidiInputCallback& target,
+                                          JackTransportListener& listener)
     : juce::AudioIODeviceType ("JACK"),
       clientName (name),
-      midiTarget (target)
+      midiTarget (target),
+      transportListener (listener)
 {
 }
 
@@ -102,7 +104,8 @@ juce::AudioIODevice* JackAudioDeviceType::createDevice (const juce::String& outp
     if (jack == nullptr || (outputPeer.isEmpty() && inputPeer.isEmpty()))
         return nullptr;
 
-    return new JackAudioDevice (*jack, clientName, outputPeer, inputPeer, midiTarget, [this] { triggerAsyncUpdate(); });
+    return new JackAudioDevice (*jack, clientName, outputPeer, inputPeer, midiTarget, transportListener,
+                                [this] { triggerAsyncUpdate(); });
 }
 
 void JackAudioDeviceType::handleAsyncUpdate()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JackTransportListener.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 
 // "JACK" in the standalone's audio settings. Its devices are the JACK clients
@@ -14,8 +16,10 @@ class JackAudioDeviceType final : public juce::AudioIODeviceType,
 {
 public:
     // clientName is the name the instrument's client asks JACK for; MIDI
-    // from its MIDI port goes to midiTarget.
-    JackAudioDeviceType (const juce::String& clientName, juce::MidiInputCallback& midiTarget);
+    // from its MIDI port goes to midiTarget, the transport of each cycle to
+    // transportListener.
+    JackAudioDeviceType (const juce::String& clientName, juce::MidiInputCallback& midiTarget,
+                         JackTransportListener& transportListener);
     ~JackAudioDeviceType() override;
 
     void scanForDevices() override;
@@ -33,6 +37,7 @@ private:
 
     const juce::String clientName;
     juce::MidiInputCallback& midiTarget;
+    JackTransportListener& transportListener;
     juce::StringArray inputNames, outputNames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JackAudioDeviceType)

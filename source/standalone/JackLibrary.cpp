@@ -52,7 +52,8 @@ const JackLibrary* loadJackLibrary()
                        && lookUp (handle, "jack_connect", library.connect)
                        && lookUp (handle, "jack_free", library.free)
                        && lookUp (handle, "jack_midi_get_event_count", library.midiGetEventCount)
-                       && lookUp (handle, "jack_midi_event_get", library.midiEventGet);
+                       && lookUp (handle, "jack_midi_event_get", library.midiEventGet)
+                       && lookUp (handle, "jack_transport_query", library.transportQuery);
 
     if (! complete)
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
+#include <jack/transport.h>
 
 // The entry points of libjack the standalone uses, looked up when JACK is
 // first asked for. The program never links libjack: it must start, and play
@@ -31,6 +32,7 @@ struct JackLibrary
     decltype (&::jack_free) free = nullptr;
     decltype (&::jack_midi_get_event_count) midiGetEventCount = nullptr;
     decltype (&::jack_midi_event_get) midiEventGet = nullptr;
+    decltype (&::jack_transport_query) transportQuery = nullptr;
 
     // The library, or nullptr where libjack is missing or lacks one of the
     // functions above. Loaded once and never unloaded, since JACK's threads

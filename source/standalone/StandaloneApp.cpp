@@ -62,10 +62,10 @@ void StandaloneApp::initialise (const juce::String&)
     const juce::Array<juce::StandalonePluginHolder::PluginInOuts> channelConfigurations;
    #endif
 
-    mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
+    mainWindow = std::make_unique<StandaloneWindow> (
         getApplicationName(),
         juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-        &startupSettings, false, juce::String(), &noDevice, channelConfigurations);
+        &startupSettings, &noDevice, channelConfigurations, clock);
 
     mainWindow->pluginHolder->settings.setNonOwned (settings);
     addJackAndRestoreAudioDevice();
@@ -77,7 +77,7 @@ void StandaloneApp::addJackAndRestoreAudioDevice()
 {
     auto& holder = *mainWindow->pluginHolder;
 
-    auto jack = std::make_unique<JackAudioDeviceType> (getApplicationName(), holder.player);
+    auto jack = std::make_unique<JackAudioDeviceType> (getApplicationName(), holder.player, clock);
     jack->scanForDevices();
 
     // With no devices chosen yet, a running JACK server is where a Linux

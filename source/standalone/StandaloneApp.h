@@ -1,15 +1,19 @@
 #pragma once
 
-#include <juce_audio_plugin_client/utility/juce_IncludeModuleHeaders.h>
+// StandaloneWindow.h brings JUCE's standalone headers, among them one that
+// may be included only once.
+#include "StandaloneClock.h"
+#include "StandaloneWindow.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
-#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 // The standalone program: JUCE's own standalone window, whose device manager
-// also offers JACK (audio and MIDI on one client) next to ALSA. Everything
-// else — the window, its options menu, the settings file in ~/.config and
-// what it remembers — is JUCE's standalone as it is.
+// also offers JACK (audio and MIDI on one client) next to ALSA, with a tempo
+// of the program's own in its title bar, which a JACK timebase master
+// overrides (StandaloneWindow, StandaloneClock). Everything else — the
+// options menu, the settings file in ~/.config and what it remembers — is
+// JUCE's standalone as it is.
 class StandaloneApp final : public juce::JUCEApplication
 {
 public:
@@ -28,5 +32,9 @@ private:
     void addJackAndRestoreAudioDevice();
 
     juce::ApplicationProperties appProperties;
-    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+
+    // The processor and the JACK device keep it until the window, which owns
+    // both, is gone.
+    StandaloneClock clock;
+    std::unique_ptr<StandaloneWindow> mainWindow;
 };

@@ -5,19 +5,24 @@
 //
 // quillmere-jack-probe --target CLIENT --output FILE.raw [--name NAME]
 //     [--before S] [--hold S] [--after S] [--note N] [--velocity V]
-//     [--connect-audio] [--timeout S]
+//     [--connect-audio] [--timebase-bpm B] [--timeout S]
 //
 // Without --connect-audio the target's outputs must already be connected to
 // the probe's inputs (the instrument connects them itself when the probe is
-// the device it remembers). The recording goes to FILE.raw as interleaved
-// 32-bit float stereo; a JSON line on stdout describes it.
+// the device it remembers). With --timebase-bpm the probe is the JACK
+// transport's timebase master, in 4/4 at B beats per minute and 1920 ticks
+// per beat, and starts the transport rolling from frame 0 before it reports
+// that it is ready. The recording goes to FILE.raw as interleaved 32-bit
+// float stereo; a JSON line on stdout describes it.
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
+#include <jack/transport.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +43,7 @@ struct Options
     double before = 1.0, hold = 1.0, after = 1.5, timeout = 30.0;
     int note = 60, velocity = 100;
     bool connectAudio = false;
+    double timebaseBpm = 0.0;   // 0: no timebase master
 };
 
 struct Probe
@@ -48,6 +54,7 @@ struct Probe
     std::vector<float> recording;   // interleaved stereo, allocated before activation
     jack_nframes_t noteOnFrame = 0, noteOffFrame = 0, totalFrames = 0;
     unsigned char note = 60, velocity = 100;
+    double timebaseBpm = 0.0;
     std::atomic<bool> recordingStarted { false };
     std::atomic<jack_nframes_t> framesRecorded { 0 };
     std::atomic<int> xruns { 0 };
@@ -91,6 +98,31 @@ int process (jack_nframes_t frames, void* argument)
 
     probe.framesRecorded.store (start + count);
     return 0;
+}
+
+// The bar, beat and tick of the transport's frame, as a master with one
+// tempo and one 4/4 bar from frame 0 on tells them: independent of the cycle
+// before, so a relocation or a late cycle cannot make it drift.
+void provideTimebase (jack_transport_state_t, jack_nframes_t, jack_position_t* position, int, void* argument)
+{
+    const auto& probe = *static_cast<const Probe*> (argument);
+    constexpr int beatsPerBar = 4;
+    constexpr double ticksPerBeat = 1920.0;
+
+    const double rate = position->frame_rate > 0 ? position->frame_rate : 48000.0;
+    const double beats = static_cast<double> (position->frame) * probe.timebaseBpm / (60.0 * rate);
+    const double wholeBeats = std::floor (beats);
+    const auto beatCount = static_cast<long long> (wholeBeats);
+
+    position->valid = static_cast<jack_position_bits_t> (position->valid | JackPositionBBT);
+    position->bar = static_cast<int32_t> (beatCount / beatsPerBar + 1);
+    position->beat = static_cast<int32_t> (beatCount % beatsPerBar + 1);
+    position->tick = static_cast<int32_t> ((beats - wholeBeats) * ticksPerBeat);
+    position->bar_start_tick = static_cast<double> (position->bar - 1) * beatsPerBar * ticksPerBeat;
+    position->beats_per_bar = static_cast<float> (beatsPerBar);
+    position->beat_type = 4.0f;
+    position->ticks_per_beat = ticksPerBeat;
+    position->beats_per_minute = probe.timebaseBpm;
 }
 
 // Every way out of the program closes the client. One that exits while it
@@ -157,9 +189,10 @@ bool parse (int argc, char** argv, Options& options)
         else if (word == "--timeout") options.timeout = std::atof (text);
         else if (word == "--note") options.note = std::atoi (text);
         else if (word == "--velocity") options.velocity = std::atoi (text);
+        else if (word == "--timebase-bpm") options.timebaseBpm = std::atof (text);
         else return false;
     }
-    return ! options.output.empty();
+    return ! options.output.empty() && options.timebaseBpm >= 0.0;
 }
 } // namespace
 
@@ -168,7 +201,7 @@ int main (int argc, char** argv)
     Options options;
     if (! parse (argc, argv, options))
         return fail ("usage: --target CLIENT --output FILE.raw [--name NAME] [--before S] [--hold S] [--after S] "
-                     "[--note N] [--velocity V] [--connect-audio] [--timeout S]");
+                     "[--note N] [--velocity V] [--connect-audio] [--timebase-bpm B] [--timeout S]");
 
     std::signal (SIGTERM, requestStop);
     std::signal (SIGINT, requestStop);
@@ -184,6 +217,7 @@ int main (int argc, char** argv)
     const auto rate = jack_get_sample_rate (probe.client);
     probe.note = static_cast<unsigned char> (options.note);
     probe.velocity = static_cast<unsigned char> (options.velocity);
+    probe.timebaseBpm = options.timebaseBpm;
     probe.noteOnFrame = static_cast<jack_nframes_t> (options.before * rate);
     probe.noteOffFrame = probe.noteOnFrame + static_cast<jack_nframes_t> (options.hold * rate);
     probe.totalFrames = probe.noteOffFrame + static_cast<jack_nframes_t> (options.after * rate);
@@ -197,8 +231,28 @@ int main (int argc, char** argv)
 
     jack_set_process_callback (probe.client, process, &probe);
     jack_set_xrun_callback (probe.client, countXrun, &probe);
+
+    if (probe.timebaseBpm > 0.0 && jack_set_timebase_callback (probe.client, 0, provideTimebase, &probe) != 0)
+        return fail ("cannot become the transport's timebase master");
+
     if (jack_activate (probe.client) != 0)
         return fail ("cannot activate the probe");
+
+    if (probe.timebaseBpm > 0.0)
+    {
+        jack_transport_locate (probe.client, 0);
+        jack_transport_start (probe.client);
+
+        // Ready means rolling with bar, beat and tick, as any client sees it.
+        const bool rolling = waitFor (options.timeout, [&]
+        {
+            jack_position_t position {};
+            return jack_transport_query (probe.client, &position) == JackTransportRolling
+                && (position.valid & JackPositionBBT) != 0;
+        });
+        if (! rolling)
+            return fail ("the transport does not roll with the probe as its timebase master");
+    }
 
     // The probe's ports exist now: a caller waiting for them may start the target.
     std::printf ("{\"ready\": true}\n");

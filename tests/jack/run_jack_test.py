@@ -1,20 +1,37 @@
 #!/usr/bin/python3
-"""The standalone on a JACK server: its ports, a note in, the sound out, and
-the device it remembers.
+"""The standalone on a JACK server: its ports, a note in, the sound out, the
+device it remembers, and the tempo it plays at: its own, or the JACK
+transport's.
 
 A private jackd on the dummy back end (no sound card, no realtime) and a
 private X server (Xvfb) host the standalone; quillmere-jack-probe, a JACK
 client of the test's own, plays one note into the standalone's MIDI input and
 records its audio outputs. The recording must be silent before the note and
 afterwards be the instrument's own sound: quillmere-cli renders the same note
-offline and the two must match once aligned.
+offline, at the tempo the standalone should play at, and the two must match
+once aligned. The steps must also be heard at that tempo: the instrument
+plays a short, dry sound here (the settings file gives the standalone that
+state), so every step's onset stands out of silence, and the onsets must lie
+a whole number of steps (1/16 notes) apart, the shortest gap being one step.
 
-The run is made twice. The first starts from a settings file that chooses
-JACK with the probe as the output device, which the standalone must honour
-(its outputs connect to the probe by themselves) and write back when it
-quits; the second starts from the file the standalone wrote.
+Three runs, each starting the standalone anew:
+- "first" starts from a settings file that chooses JACK with the probe as the
+  output device, which the standalone must honour (its outputs connect to
+  the probe by themselves) and write back when it quits; no tempo is saved,
+  so it plays at 120 BPM. After the recording, its tempo is typed into the
+  title bar's tempo field and dragged a little higher; the settings it
+  writes when it quits must hold that tempo.
+- "own-tempo" starts from the file the standalone wrote, in which the test
+  puts a tempo of 100 BPM: the standalone plays at 100.
+- "jack-transport" starts from the same file, but the probe is now the JACK
+  transport's timebase master, rolling at 90 BPM: the standalone follows the
+  transport rather than its own tempo.
 
-Exit status: 0 passed, 1 failed, 77 when jackd, Xvfb or numpy is missing.
+Screenshots of the title bar, with the tempo field, go to the artifacts
+folder (*-title-bar.png).
+
+Exit status: 0 passed, 1 failed, 77 when jackd, Xvfb, xdotool, numpy or GDK
+is missing.
 """
 
 import argparse
@@ -25,6 +42,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import xml.etree.ElementTree as ElementTree
 from xml.sax.saxutils import quoteattr
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -35,6 +53,28 @@ SAMPLE_RATE, PERIOD = 48000, 256
 PROBE = "quillmere-probe"
 NOTE, VELOCITY = 60, 100
 BEFORE, HOLD, AFTER = 1.0, 1.0, 0.5
+
+# A sound whose every step starts out of silence: a millisecond's attack, a
+# gate of half a step, the shortest release, no filter sweep. The pattern is
+# the default one, whose steps are 1/16 notes and all sound (a fixed gate).
+DRY_SOUND = ("attack=0.001", "sustain=1", "release=0.02", "gate=0.5", "filterEnabled=off")
+QUARTER_NOTES_PER_STEP = 0.25
+DEFAULT_TEMPO, OWN_TEMPO, TRANSPORT_TEMPO = 120.0, 100.0, 90.0
+# Typed into the tempo field, then dragged 20 pixels up: ten steps of 1 BPM.
+TYPED_TEMPO, DRAG_PIXELS, DRAGGED_TEMPO = 128.0, 20, 138.0
+
+# The sequencer places every step at its exact sample and the graph runs
+# synchronously, so onsets come out where the tempo puts them; what is
+# allowed is the onset detector's own blur (the first frames of an attack
+# may stay under its threshold), a few frames, where 1 BPM off makes six
+# steps at 90 BPM 500 frames late.
+ONSET_TOLERANCE = 0.001
+
+# Where the tempo field sits in the standalone's window, whose title bar JUCE
+# draws inside the window: 8 pixels right of the Options button (x 8 to 68),
+# 88 wide, as high as the button (y 6 to 24).
+TEMPO_FIELD_CENTRE = (68 + 8 + 88 // 2, 6 + 18 // 2)
+TITLE_BAR_CROP = (0, 0, 300, 30)
 
 # Generous on purpose: CI runs this beside other tests on two loaded cores.
 TIMEOUT_SERVER = 20.0
@@ -47,9 +87,17 @@ try:
 except ImportError:
     skip("numpy is missing (python3-numpy)")
 
-for tool in ("jackd", "Xvfb"):
+try:
+    import gi
+
+    gi.require_version("Gdk", "3.0")
+    from gi.repository import Gdk
+except (ImportError, ValueError):
+    skip("GDK is missing (python3-gi, gir1.2-gtk-3.0)")
+
+for tool in ("jackd", "Xvfb", "xdotool"):
     if shutil.which(tool) is None:
-        skip("%s is missing (Debian packages jackd2, xvfb)" % tool)
+        skip("%s is missing (Debian packages jackd2, xvfb, xdotool)" % tool)
 
 
 def jack_ports(environment):
@@ -83,15 +131,38 @@ def read_settings(home):
     return settings
 
 
-def write_settings_choosing_the_probe(home):
+def juce_base64(data):
+    """A block as JUCE's MemoryBlock::toBase64Encoding writes it, which is how
+    the standalone keeps the processor's state: the size, a dot, then six bits
+    a character, taken from the lowest bit of the first byte up."""
+    alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+    bits = int.from_bytes(data, "little")
+    return "%d.%s" % (len(data), "".join(alphabet[(bits >> (6 * i)) & 63] for i in range((len(data) * 8 + 5) // 6)))
+
+
+def write_first_settings(home, state_block):
     # What JUCE's audio settings dialog stores after the user picks JACK and
-    # the probe's client as the output device.
+    # the probe's client as the output device, and the processor's state as
+    # the standalone keeps it.
     setup = ('<DEVICESETUP deviceType="JACK" audioOutputDeviceName="%s" audioInputDeviceName="" '
              'audioDeviceRate="%d" audioDeviceBufferSize="%d"/>' % (PROBE, SAMPLE_RATE, PERIOD))
     os.makedirs(os.path.dirname(settings_file(home)), exist_ok=True)
     with open(settings_file(home), "w") as stream:
         stream.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
-                     '  <VALUE name="audioSetup" val=%s/>\n</PROPERTIES>\n' % quoteattr(setup))
+                     '  <VALUE name="audioSetup" val=%s/>\n  <VALUE name="filterState" val=%s/>\n</PROPERTIES>\n'
+                     % (quoteattr(setup), quoteattr(juce_base64(state_block))))
+
+
+def save_own_tempo(home, bpm):
+    """Puts a tempo into the settings file the standalone wrote, as its tempo
+    field would have saved it."""
+    tree = ElementTree.parse(settings_file(home))
+    root = tree.getroot()
+    for value in root.findall("VALUE"):
+        if value.get("name") == "tempo":
+            root.remove(value)
+    ElementTree.SubElement(root, "VALUE", name="tempo", val=repr(bpm))
+    tree.write(settings_file(home), encoding="UTF-8", xml_declaration=True)
 
 
 def check_chosen_device(setup_text, where):
@@ -102,10 +173,22 @@ def check_chosen_device(setup_text, where):
           "%s: output device %r, not %s" % (where, setup.get("audioOutputDeviceName"), PROBE))
 
 
-def render_reference(cli, work):
-    """The same note rendered offline, with no transport, as the standalone runs."""
-    path = os.path.join(work, "reference.wav")
-    result = subprocess.run([cli, "render", "-o", path, "--sample-rate", str(SAMPLE_RATE), "--playing", "off",
+def make_state_block(cli, work):
+    path = os.path.join(work, "dry.state")
+    command = [cli, "state", "-o", path]
+    for setting in DRY_SOUND:
+        command += ["--set", setting]
+    result = subprocess.run(command, capture_output=True, text=True, timeout=60)
+    check(result.returncode == 0, "quillmere-cli state failed: %s" % result.stderr)
+    return path
+
+
+def render_reference(cli, work, state, bpm, playing):
+    """The same note rendered offline from the same state, at the tempo and
+    in the transport state the standalone should play with."""
+    path = os.path.join(work, "reference-%g.wav" % bpm)
+    result = subprocess.run([cli, "render", "-o", path, "--sample-rate", str(SAMPLE_RATE), "--state", state,
+                             "--bpm", str(bpm), "--playing", "on" if playing else "off",
                              "--notes", "%d:0:%g:%d" % (NOTE, HOLD, VELOCITY), "--seconds", str(HOLD + AFTER)],
                             capture_output=True, text=True, timeout=120)
     check(result.returncode == 0, "quillmere-cli render failed: %s" % result.stderr)
@@ -156,14 +239,107 @@ def analyse(recording, info, reference):
     check(best[0] > 0.999, "the recording is not the instrument's sound for the note (correlation %.4f)" % best[0])
 
 
-def run_once(label, arguments, processes, environment, work, reference):
+def note_onsets(recording):
+    """The frames at which sound starts after at least 5 ms of silence.
+
+    Between the dry sound's steps the voices are silent, not merely quiet;
+    within a note the waveform's zero crossings leave gaps of a few frames
+    only."""
+    sounding = numpy.flatnonzero(numpy.abs(recording).max(axis=1) > 1e-4)
+    if len(sounding) == 0:
+        return []
+    starts = numpy.concatenate(([0], numpy.flatnonzero(numpy.diff(sounding) > 0.005 * SAMPLE_RATE) + 1))
+    return [int(sounding[i]) for i in starts]
+
+
+def check_step_onsets(recording, bpm):
+    step = QUARTER_NOTES_PER_STEP * 60.0 / bpm * SAMPLE_RATE
+    onsets = note_onsets(recording)
+    offsets = [onset - onsets[0] for onset in onsets] if onsets else []
+    log("onsets %s frames after the first (one step at %g BPM is %g frames)" % (offsets[1:], bpm, step))
+
+    # A held second's worth: five steps even at 90 BPM.
+    check(len(onsets) >= 5, "only %d step onsets were heard" % len(onsets))
+    tolerance = ONSET_TOLERANCE * SAMPLE_RATE
+    for offset in offsets:
+        steps = round(offset / step)
+        check(abs(offset - steps * step) <= tolerance,
+              "an onset %d frames after the first is not a whole number of %g BPM steps (%.3f)"
+              % (offset, bpm, offset / step))
+    shortest = min(b - a for a, b in zip(onsets, onsets[1:]))
+    check(abs(shortest - step) <= tolerance,
+          "the closest onsets are %d frames apart, not one step of %g frames" % (shortest, step))
+
+
+class Screen:
+    """The X server's picture, and the standalone's window on it."""
+
+    def __init__(self, display, work):
+        self.display_name = display
+        self.display = Gdk.Display.open(display)
+        check(self.display is not None, "cannot open %s with GDK" % display)
+        self.root = self.display.get_default_screen().get_root_window()
+        self.work = work
+
+    def xdotool(self, *arguments):
+        result = subprocess.run(["xdotool"] + [str(a) for a in arguments],
+                                env=dict(os.environ, DISPLAY=self.display_name),
+                                capture_output=True, text=True, timeout=10)
+        check(result.returncode == 0 or arguments[0] == "search",
+              "xdotool %s failed: %s" % (" ".join(map(str, arguments)), result.stderr.strip()))
+        return result.stdout
+
+    def window(self, app):
+        """The standalone's window: (left, top) on the screen, once it stays put."""
+        def place():
+            check(app.poll() is None, "the standalone exited with %s" % app.poll())
+            ids = self.xdotool("search", "--onlyvisible", "--name", "^Quillmere$").split()
+            if not ids:
+                return None
+            fields = dict(line.split("=", 1) for line in self.xdotool("getwindowgeometry", "--shell", ids[0]).split())
+            return int(fields["X"]), int(fields["Y"])
+
+        first = wait_for("the standalone's window", TIMEOUT_STANDALONE, place)
+        # Painted and polled: the tempo field follows its clock four times a second.
+        time.sleep(0.6)
+        second = wait_for("the standalone's window", TIMEOUT_STANDALONE, place)
+        check(first == second, "the standalone's window keeps moving: %s then %s" % (first, second))
+        return second
+
+    def save_title_bar(self, window, name):
+        left, top, width, height = TITLE_BAR_CROP
+        picture = Gdk.pixbuf_get_from_window(self.root, window[0] + left, window[1] + top, width, height)
+        check(picture is not None, "cannot read the screen")
+        path = os.path.join(self.work, name)
+        picture.savev(path, "png", [], [])
+        log("screenshot %s" % path)
+
+    def set_tempo_by_hand(self, window):
+        """Types TYPED_TEMPO into the tempo field, then drags it DRAG_PIXELS up."""
+        x, y = window[0] + TEMPO_FIELD_CENTRE[0], window[1] + TEMPO_FIELD_CENTRE[1]
+        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+        time.sleep(0.3)
+        self.xdotool("type", "--delay", 30, "%g" % TYPED_TEMPO)
+        self.xdotool("key", "Return")
+        time.sleep(0.3)
+        self.xdotool("mousedown", 1)
+        for dy in range(4, DRAG_PIXELS + 1, 4):
+            self.xdotool("mousemove", "--sync", x, y - dy)
+        self.xdotool("mouseup", 1)
+        time.sleep(0.3)
+
+
+def run_once(label, arguments, processes, environment, work, screen, reference, tempo, transport_tempo=None,
+             set_by_hand=False):
     log("--- %s" % label)
     raw = os.path.join(work, "%s.raw" % label)
     probe_log = open(os.path.join(work, "%s-probe.log" % label), "w")
+    timebase = ["--timebase-bpm", str(transport_tempo)] if transport_tempo else []
     probe = processes.start("probe", [arguments.probe, "--name", PROBE, "--target", "Quillmere", "--output", raw,
                                       "--note", str(NOTE), "--velocity", str(VELOCITY), "--before", str(BEFORE),
                                       "--hold", str(HOLD), "--after", str(AFTER),
-                                      "--timeout", str(TIMEOUT_STANDALONE)],
+                                      "--timeout", str(TIMEOUT_STANDALONE)] + timebase,
                             env=environment, stdout=subprocess.PIPE, stderr=probe_log, text=True)
     check(json.loads(probe.stdout.readline() or "{}").get("ready"), "the probe did not start")
 
@@ -185,6 +361,10 @@ def run_once(label, arguments, processes, environment, work, reference):
     for name, kind in (("Quillmere:out_1", "audio"), ("Quillmere:out_2", "audio"), ("Quillmere:midi_in", "midi")):
         check(name in ports and kind in ports[name], "%s is missing or not %s: %s" % (name, kind, ports))
 
+    # While the probe records, and so while it is the timebase master.
+    window = screen.window(app)
+    screen.save_title_bar(window, "%s-title-bar.png" % label)
+
     try:
         output, _ = probe.communicate(timeout=TIMEOUT_STANDALONE + BEFORE + HOLD + AFTER + 30)
     except subprocess.TimeoutExpired:
@@ -196,12 +376,30 @@ def run_once(label, arguments, processes, environment, work, reference):
         log("the probe saw %d xruns (a loaded machine)" % info["xruns"])
 
     recording = numpy.fromfile(raw, dtype="<f4").reshape(-1, 2)
+    # The steps' spacing first: when the tempo is wrong, that says so plainly.
+    check_step_onsets(recording, tempo)
     analyse(recording, info, reference)
+
+    if transport_tempo:
+        # The master has gone with the probe's client: the field shows the
+        # standalone's own tempo again.
+        time.sleep(0.6)
+        screen.save_title_bar(window, "%s-title-bar-after.png" % label)
+
+    if set_by_hand:
+        screen.set_tempo_by_hand(window)
+        screen.save_title_bar(window, "%s-title-bar-set-by-hand.png" % label)
 
     # SIGINT is JUCE's own way to quit from a terminal: the application shuts
     # down and saves its settings.
     processes.stop("standalone", app, signal.SIGINT, TIMEOUT_QUIT)
     check(app.returncode == 0, "the standalone quit with %s" % app.returncode)
+
+
+def check_saved_tempo(home, expected, where):
+    saved = read_settings(home).get("tempo")
+    check(saved is not None and abs(float(saved) - expected) < 1e-6,
+          "%s: the settings hold the tempo %r, not %g" % (where, saved, expected))
 
 
 def main():
@@ -238,16 +436,30 @@ def main():
         wait_for("jackd", TIMEOUT_SERVER, lambda: jack_ports(environment) is not None, interval=0.3)
         log("jackd '%s' is up" % server)
 
-        reference = render_reference(arguments.cli, work)
+        state = make_state_block(arguments.cli, work)
+        with open(state, "rb") as stream:
+            state_block = stream.read()
+        screen = Screen(display, work)
 
-        write_settings_choosing_the_probe(home)
-        run_once("first", arguments, processes, environment, work, reference)
+        write_first_settings(home, state_block)
+        run_once("first", arguments, processes, environment, work, screen,
+                 render_reference(arguments.cli, work, state, DEFAULT_TEMPO, playing=False), DEFAULT_TEMPO,
+                 set_by_hand=True)
         saved = read_settings(home)
         check("windowX" in saved, "the standalone did not write its settings when it quit: %s" % saved)
         check_chosen_device(saved.get("audioSetup"), "after the first run")
+        check_saved_tempo(home, DRAGGED_TEMPO, "after the tempo was typed and dragged")
 
-        run_once("second", arguments, processes, environment, work, reference)
-        check_chosen_device(read_settings(home).get("audioSetup"), "after the second run")
+        save_own_tempo(home, OWN_TEMPO)
+        run_once("own-tempo", arguments, processes, environment, work, screen,
+                 render_reference(arguments.cli, work, state, OWN_TEMPO, playing=False), OWN_TEMPO)
+        check_chosen_device(read_settings(home).get("audioSetup"), "after the own-tempo run")
+
+        run_once("jack-transport", arguments, processes, environment, work, screen,
+                 render_reference(arguments.cli, work, state, TRANSPORT_TEMPO, playing=True), TRANSPORT_TEMPO,
+                 transport_tempo=TRANSPORT_TEMPO)
+        # The transport's tempo is followed, never taken for the standalone's own.
+        check_saved_tempo(home, OWN_TEMPO, "after following the JACK transport")
         log("passed")
         return 0
     except Failure as failure:
