@@ -60,6 +60,23 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     // Before the play head: some hosts compute its answer in the same thread.
     juce::ScopedNoDenormals noDenormals;
 
+    const auto transport = followPlayHead (buffer.getNumSamples());
+    parameterReader.read (engine->parameters());
+    engine->process (buffer, midiMessages, transport);
+}
+
+// Hosts call this for the VST3 bypass parameter and LV2's lv2:enabled. The
+// framework's default would drop the MIDI and leave the engine as it was, so
+// a key released while bypassed would keep the pattern playing afterwards.
+void QuillmereAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+    followPlayHead (buffer.getNumSamples());  // the song goes on meanwhile
+    engine->processBypassed (buffer, midiMessages);
+}
+
+Transport QuillmereAudioProcessor::followPlayHead (int numSamples)
+{
     std::optional<Transport> report;
 
     if (auto* hostPlayHead = getPlayHead())
@@ -75,16 +92,5 @@ void QuillmereAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         }
     }
 
-    const auto transport = transportFollower.follow (report, buffer.getNumSamples(), engine->getSampleRate());
-    parameterReader.read (engine->parameters());
-    engine->process (buffer, midiMessages, transport);
-}
-
-// Hosts call this for the VST3 bypass parameter and LV2's lv2:enabled. The
-// framework's default would drop the MIDI and leave the engine as it was, so
-// a key released while bypassed would keep the pattern playing afterwards.
-void QuillmereAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
-{
-    juce::ScopedNoDenormals noDenormals;
-    engine->processBypassed (buffer, midiMessages);
+    return transportFollower.follow (report, numSamples, engine->getSampleRate());
 }

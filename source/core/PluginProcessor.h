@@ -72,6 +72,9 @@ public:
     const SynthEngine& getEngine() const noexcept { return *engine; }
 
 private:
+    // The play head's answer for a block, or the last one carried on.
+    Transport followPlayHead (int numSamples);
+
     const Variant variant;
     juce::AudioProcessorValueTreeState valueTreeState;
     RuntimeParameterReader parameterReader;

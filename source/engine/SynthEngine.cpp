@@ -25,6 +25,8 @@ void SynthEngine::prepare (double newSampleRate, int maximumExpectedSamplesPerBl
 
     lastMathEnabled = runtime.mathEnabled;
     hostWasPlaying = false;
+    wasOnGrid = false;
+    nextGridLine = -1;
     stepVoice = -1;
 
     // The keys are forgotten, so whatever the MIDI output still holds ends

@@ -29,7 +29,7 @@ const char* const renderHelp =
     "  --bpm B               host tempo, 20 to 400 (default 120)\n"
     "  --playing on|off      host transport state (default on)\n"
     "  --song-start BEATS    the song position at the first sample, in quarter\n"
-    "                        notes of a 4/4 song, -10000 to 1000000 (default 0;\n"
+    "                        notes of a 4/4 song, -10000 to 100000 (default 0;\n"
     "                        negative for a pre-roll); it moves on at --bpm\n"
     "  --notes LIST          NOTE:START:END[:VELOCITY],... times in seconds, velocity\n"
     "                        1 to 127 (default 60:0:6:100, or none with --midi)\n"
@@ -210,7 +210,7 @@ int runRenderCommand (Arguments& arguments)
     const auto blockOption = parseNumberOption (arguments, "--block", 1.0, 8192.0);
     const double bpm = parseNumberOption (arguments, "--bpm", 20.0, 400.0).value_or (120.0);
     const bool playing = parseSwitch (arguments, "--playing", true);
-    const double songStart = parseNumberOption (arguments, "--song-start", -10000.0, 1000000.0).value_or (0.0);
+    const double songStart = parseNumberOption (arguments, "--song-start", -10000.0, 100000.0).value_or (0.0);
     const auto tail = parseNumberOption (arguments, "--tail", 0.0, 3600.0);
     const auto notes = arguments.takeValue ("--notes");
     const auto midiPath = arguments.takeValue ("--midi");
