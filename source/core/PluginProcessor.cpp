@@ -77,18 +77,26 @@ void QuillmereAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& bu
 
 Transport QuillmereAudioProcessor::followPlayHead (int numSamples)
 {
-    std::optional<Transport> report;
+    std::optional<PlayHeadReport> report;
 
     if (auto* hostPlayHead = getPlayHead())
     {
         if (const auto position = hostPlayHead->getPosition())
         {
             report.emplace();
+            auto& transport = report->transport;
             if (const auto tempo = position->getBpm())
-                report->bpm = *tempo;
+                transport.bpm = *tempo;
             if (const auto quarterNotes = position->getPpqPosition())
-                report->quarterNotes = *quarterNotes;
-            report->playing = position->getIsPlaying();
+                transport.quarterNotes = *quarterNotes;
+            transport.playing = position->getIsPlaying();
+
+            if (const auto samples = position->getTimeInSamples())
+                report->samplePosition = *samples;
+            if (const auto bars = position->getBarCount())
+                report->barsBefore = *bars;
+            if (const auto signature = position->getTimeSignature(); signature && signature->denominator > 0)
+                report->quarterNotesPerBar = signature->numerator * 4.0 / signature->denominator;
         }
     }
 

@@ -54,15 +54,16 @@ function control_lines(instrument)
     return lines
 end
 
--- A MIDI region on `track` holding one held note (on at beat 1, off at beat
--- 7, note 60, velocity 100 at the session tempo), as long as the note plus
--- four seconds for the release and the tail the checks expect to be silent.
+-- A MIDI region on `track` holding one held note (note 60, velocity 100, on
+-- at beat 1 and off at beat 7 unless `on_beats` and `off_beats`, Temporal.Beats
+-- from the session's start, say otherwise), as long as the note plus four
+-- seconds for the release and the tail the checks expect to be silent.
 -- Ardour's Lua has no call that creates an empty MIDI region, so one is
 -- recorded: a second MIDI track without instrument feeds the track's input,
 -- a note injected into it is captured, and the captured notes are then
 -- replaced through the region's model. Returns a table of the region, its
 -- model, the note and the sample positions the checks need.
-function record_held_note_region(track, tempo_map)
+function record_held_note_region(track, tempo_map, on_beats, off_beats)
     local midi = ARDOUR.DataType("midi")
     local feeder = Session:new_midi_track(ARDOUR.ChanCount(midi, 1), ARDOUR.ChanCount(midi, 1), true, ARDOUR.PluginInfo(),
         nil, nil, 1, "Feeder", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false):front()
@@ -103,17 +104,17 @@ function record_held_note_region(track, tempo_map)
     if region == nil or region:isnil() then fail("the captured region is not a MIDI region") end
 
     local held = { region = region, model = region:model(), note_number = 60, note_velocity = 100 }
-    local note_on_beat, note_off_beat = 1, 7
+    on_beats = on_beats or Temporal.Beats(1, 0)
+    off_beats = off_beats or Temporal.Beats(7, 0)
     local edit = held.model:new_note_diff_command("held note")
     for n in ARDOUR.LuaAPI.note_list(held.model):iter() do edit:remove(n) end
     region:set_position(Temporal.timepos_t(0))
-    local on_beats = Temporal.Beats(note_on_beat, 0) + region:start():beats()
-    edit:add(ARDOUR.LuaAPI.new_noteptr(0, on_beats, Temporal.Beats(note_off_beat - note_on_beat, 0),
+    edit:add(ARDOUR.LuaAPI.new_noteptr(0, on_beats + region:start():beats(), off_beats - on_beats,
         held.note_number, held.note_velocity))
     held.model:apply_command(Session, edit)
 
-    held.note_on_sample = tempo_map:sample_at_beats(Temporal.Beats(note_on_beat, 0))
-    held.note_off_sample = tempo_map:sample_at_beats(Temporal.Beats(note_off_beat, 0))
+    held.note_on_sample = tempo_map:sample_at_beats(on_beats)
+    held.note_off_sample = tempo_map:sample_at_beats(off_beats)
     held.rate = Session:nominal_sample_rate()
     held.play_end = held.note_off_sample + 4 * held.rate
     region:set_length(Temporal.timecnt_t(held.play_end))

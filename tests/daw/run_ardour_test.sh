@@ -4,12 +4,15 @@
 # instrument of a MIDI track, plays a held note, records the result, sets
 # parameters, saves, reopens the session in a new process and checks it all.
 #
-#   run_ardour_test.sh [--midi-chain] FORMAT BUNDLE CLI WORK_DIR [BPM]
+#   run_ardour_test.sh [--midi-chain | --host-grid] FORMAT BUNDLE CLI WORK_DIR [BPM]
 #   run_ardour_test.sh FORMAT BUNDLE CLI WORK_DIR presets
 #
 #   --midi-chain  the bundle is "Quillmere MIDI": it goes in front of Ardour's
 #             own ACE Reasonable Synth on a MIDI track, and the recording of a
 #             held key is checked step by step against the pattern's gates
+#   --host-grid  the instrument with "Host Grid" switched on through the host
+#             and a key held from between two lines of the song's step grid:
+#             the recorded steps must start on the grid, not at the key
 #   FORMAT    LV2 or VST3
 #   BUNDLE    the built bundle (Quillmere.lv2, Quillmere.vst3, or the MIDI plug-in's)
 #   CLI       the built quillmere-cli (the expected values come from it)
@@ -29,12 +32,16 @@
 set -euo pipefail
 
 midi_chain=0
+host_grid=0
 if [ "${1:-}" = "--midi-chain" ]; then
     midi_chain=1
     shift
+elif [ "${1:-}" = "--host-grid" ]; then
+    host_grid=1
+    shift
 fi
 if [ $# -lt 4 ]; then
-    echo "usage: $0 [--midi-chain] FORMAT BUNDLE CLI WORK_DIR [BPM]" >&2
+    echo "usage: $0 [--midi-chain | --host-grid] FORMAT BUNDLE CLI WORK_DIR [BPM]" >&2
     exit 2
 fi
 format=$1
@@ -210,6 +217,44 @@ if [ $midi_chain -eq 1 ]; then
         exit 1
     fi
     echo "PASS: Ardour $format MIDI chain"
+    exit 0
+fi
+
+if [ $host_grid -eq 1 ]; then
+    # The key goes down 0.3 of a beat after beat 2 of the session: 1.2
+    # sixteenths, between two lines of the default step's grid and far enough
+    # from both that a step at the key cannot pass for a step on the grid. It
+    # is held four beats. The transport starts rolling 0.1 of a beat past a
+    # line, so lines counted from where it started, not from the song's
+    # start, would miss the grid by 0.4 of a step.
+    key_down=2.3
+    key_up=6.3
+    roll_from=1.1
+
+    step "choosing the settings"
+    "$python" "$here/check_host_grid.py" plan --cli "$cli" --out "$out/plan.tsv"
+
+    step "recording a key held from between grid lines in Ardour ($format, $bpm BPM)"
+    status=0
+    run_ardour "$out/make_session.log" "$here/make_host_grid_session.lua" "$format" "$plugin_id" "$work/session" "$out" \
+        "$bpm" "$out/plan.tsv" "$key_down" "$key_up" "$roll_from" || status=$?
+    if [ $status -ne 0 ] || [ ! -e "$out/make_session.done" ]; then
+        echo "FAIL: building the session failed (ardour7-lua exit status $status)"
+        exit 1
+    fi
+
+    step "checking the recording against the song's grid"
+    failed=0
+    "$python" "$here/check_host_grid.py" audio --format "$format" --cli "$cli" --plan "$out/plan.tsv" \
+        --host-set "$out/host_set.tsv" --timeline "$out/timeline.tsv" --capture "$out/capture.tsv" \
+        --session-dir "$work/session" --snapshot host-grid --out-dir "$out" || failed=1
+
+    step "done"
+    if [ $failed -ne 0 ]; then
+        echo "FAIL: see the failed expectations above; session and reports in $work"
+        exit 1
+    fi
+    echo "PASS: Ardour $format host grid"
     exit 0
 fi
 

@@ -13,16 +13,22 @@ namespace
 {
 struct Block
 {
-    std::optional<Transport> report;
+    std::optional<PlayHeadReport> report;
     int length;
     std::optional<double> bpm;          // what the block must get
     bool playing;
     std::optional<double> quarterNotes;
 };
 
-Transport report (std::optional<double> bpm, bool playing, std::optional<double> quarterNotes)
+PlayHeadReport report (std::optional<double> bpm, bool playing, std::optional<double> quarterNotes)
 {
-    return { bpm, playing, quarterNotes };
+    return { { bpm, playing, quarterNotes }, std::nullopt, std::nullopt, std::nullopt };
+}
+
+// A report with the host's timeline in samples and bars but no song position.
+PlayHeadReport timeline (double bpm, std::int64_t sample, std::int64_t barsBefore, double quarterNotesPerBar)
+{
+    return { { bpm, true, std::nullopt }, sample, barsBefore, quarterNotesPerBar };
 }
 } // namespace
 
@@ -41,6 +47,17 @@ TEST (TransportFollower, HoldsTheLastReportAndMovesThePositionOn)
         { std::nullopt, 24000, 100.0, false, 5.0 },
         { report (100.0, true, std::nullopt), 512, 100.0, true, std::nullopt },        // no song position
         { std::nullopt, 512, 100.0, true, std::nullopt },
+        // No song position, but the timeline: 96 000 samples at 120 bpm are 4
+        // quarter notes, the start of bar 2 in 4/4 and the middle of bar 2 in 2/4.
+        { timeline (120.0, 96000, 1, 4.0), 512, 120.0, true, 4.0 },
+        { std::nullopt, 512, 120.0, true, 4.0 + 512.0 / 48000.0 * 2.0 },
+        { timeline (120.0, 96000 + 12000, 2, 2.0), 512, 120.0, true, 4.5 },
+        { timeline (120.0, 96000 - 1, 1, 4.0), 512, 120.0, true, 4.0 - 1.0 / 24000.0 },  // within a tick of the bar line
+        // A timeline the tempo does not explain (the song's tempo changed
+        // earlier): no position rather than a wrong one.
+        { timeline (120.0, 96000, 3, 4.0), 512, 120.0, true, std::nullopt },
+        { timeline (90.0, 96000, 1, 4.0), 512, 90.0, true, std::nullopt },
+        { PlayHeadReport { { 120.0, true, 9.25 }, 96000, 1, 4.0 }, 512, 120.0, true, 9.25 },  // the host's own position wins
     };
 
     TransportFollower follower;
