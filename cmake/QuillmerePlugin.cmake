@@ -3,6 +3,7 @@
 # the code a host loads.
 
 include(QuillmereMath)
+include(QuillmereTuning)
 
 # Both plug-ins are built from the same sources: the instrument, and
 # "Quillmere MIDI", a MIDI effect that sends the sequencer's notes to another
