@@ -18,11 +18,8 @@ void StepSequencer::prepare() noexcept
 
 void StepSequencer::start (double samplesToFirstStep) noexcept
 {
-    running = true;
-    stepCounter = -1;
-    samplesUntilNextStep = samplesToFirstStep;
+    restart (samplesToFirstStep);
     gateSamplesRemaining = 0.0;
-    stepsSinceStart = 0;
 }
 
 void StepSequencer::restart (double samplesToFirstStep) noexcept
