@@ -138,3 +138,53 @@ function add_capture_track(track)
     if Session:transport_sample() ~= 0 then fail("the transport did not return to the start") end
     return capture
 end
+
+-- Sets the values of a plan file (ID, name, plain value, normalised value
+-- per line) through the host and writes what the host read back to
+-- host_set.tsv: VST3 control ports take 0..1 values; the LV2 build's
+-- parameters are patch properties whose automation controls take the
+-- parameter's own units.
+function set_planned_parameters(instrument, format, plugin_id, plan_file)
+    local plugin = instrument:to_insert():plugin(0)
+    local input_port_by_label = {}
+    local control_index = 0
+    for j = 0, plugin:parameter_count() - 1 do
+        if plugin:parameter_is_control(j) and plugin:parameter_is_input(j) then
+            input_port_by_label[plugin:parameter_label(j)] = control_index
+            control_index = control_index + 1
+        end
+    end
+
+    local function property_control(id)
+        local automatable = instrument:to_automatable()
+        for p in automatable:all_automatable_params():iter() do
+            local control = automatable:automation_control(p, false)
+            if control:name() == "property-" .. plugin_id .. ":" .. id then return control end
+        end
+        return nil
+    end
+
+    local set_lines = {}
+    for line in io.lines(plan_file) do
+        local id, name, plain, normalised = line:match("^([^\t]+)\t([^\t]+)\t([^\t]+)\t([^\t]+)$")
+        if id then
+            local value, readback
+            if format == "LV2" then
+                local control = property_control(id)
+                if not control then fail("no host control for the property " .. id) end
+                value = tonumber(plain)
+                control:set_value(value, PBD.GroupControlDisposition.NoGroup)
+                readback = control:get_value()
+            else
+                local index = input_port_by_label[name]
+                if not index then fail("no control port labelled " .. name) end
+                value = tonumber(normalised)
+                if not ARDOUR.LuaAPI.set_processor_param(instrument, index, value) then fail("cannot set " .. name) end
+                readback = ARDOUR.LuaAPI.get_processor_param(instrument, index, true)
+            end
+            set_lines[#set_lines + 1] = tsv({ id, name, value, readback })
+        end
+    end
+    if #set_lines == 0 then fail("the plan file names no parameter") end
+    write_file("host_set.tsv", table.concat(set_lines))
+end

@@ -54,56 +54,9 @@ local track = Session:new_midi_track(ARDOUR.ChanCount(midi, 1), ARDOUR.ChanCount
     "Quillmere " .. format, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false):front()
 local instrument = track:the_instrument()
 if instrument:isnil() then fail("the track has no instrument") end
-local plugin = instrument:to_insert():plugin(0)
 
-----------------------------------------------------------------------------
--- The planned values, through the host and before the recording: VST3
--- control ports take 0..1 values; the LV2 build's parameters are patch
--- properties whose automation controls take the parameter's own units.
-
-local input_port_by_label = {}
-do
-    local control_index = 0
-    for j = 0, plugin:parameter_count() - 1 do
-        if plugin:parameter_is_control(j) and plugin:parameter_is_input(j) then
-            input_port_by_label[plugin:parameter_label(j)] = control_index
-            control_index = control_index + 1
-        end
-    end
-end
-
-local function property_control(id)
-    local automatable = instrument:to_automatable()
-    for p in automatable:all_automatable_params():iter() do
-        local control = automatable:automation_control(p, false)
-        if control:name() == "property-" .. plugin_id .. ":" .. id then return control end
-    end
-    return nil
-end
-
-local set_lines = {}
-for line in io.lines(plan_file) do
-    local id, name, plain, normalised = line:match("^([^\t]+)\t([^\t]+)\t([^\t]+)\t([^\t]+)$")
-    if id then
-        local value, readback
-        if format == "LV2" then
-            local control = property_control(id)
-            if not control then fail("no host control for the property " .. id) end
-            value = tonumber(plain)
-            control:set_value(value, PBD.GroupControlDisposition.NoGroup)
-            readback = control:get_value()
-        else
-            local index = input_port_by_label[name]
-            if not index then fail("no control port labelled " .. name) end
-            value = tonumber(normalised)
-            if not ARDOUR.LuaAPI.set_processor_param(instrument, index, value) then fail("cannot set " .. name) end
-            readback = ARDOUR.LuaAPI.get_processor_param(instrument, index, true)
-        end
-        set_lines[#set_lines + 1] = tsv({ id, name, value, readback })
-    end
-end
-if #set_lines == 0 then fail("the plan file names no parameter") end
-write_file("host_set.tsv", table.concat(set_lines))
+-- The planned values, through the host and before the recording.
+set_planned_parameters(instrument, format, plugin_id, plan_file)
 
 ----------------------------------------------------------------------------
 -- The held note, in whole ticks of Ardour's musical time.
