@@ -9,7 +9,9 @@ add_library(quillmere_tuning STATIC
     source/tuning/ScalaNumbers.cpp
     source/tuning/ScalaScale.cpp
     source/tuning/KeyboardMapping.cpp
-    source/tuning/TuningTable.cpp)
+    source/tuning/TuningTable.cpp
+    source/tuning/KeyboardTuning.cpp
+    source/tuning/Tuning.cpp)
 
 target_include_directories(quillmere_tuning PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")
 # Only the framework's flag sets (no code of it): the warnings every source of

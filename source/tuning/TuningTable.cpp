@@ -1,5 +1,6 @@
 #include "tuning/TuningTable.h"
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -16,11 +17,25 @@ long long floorDivide (long long a, long long b) noexcept
 // within the period; empty for an x entry. See the header for the rule.
 struct Pitch
 {
+    long long totalDegree = 0;
     int degree = 0;
     double cents = 0.0;
 };
 
-std::optional<Pitch> pitchOf (int key, const ScalaScale& scale, const KeyboardMapping& mapping)
+// 69 plus the reference frequency's distance from 440 Hz in semitones; whole
+// for the usual references, so that their keys' pitches come out exact.
+double pitchOfFrequency (double frequency)
+{
+    return 69.0 + 12.0 * std::log2 (frequency / 440.0);
+}
+
+double snappedToWholeNote (double pitch)
+{
+    const auto nearest = std::round (pitch);
+    return std::abs (pitch - nearest) < 1.0e-9 ? nearest : pitch;
+}
+
+std::optional<Pitch> placeOfKey (int key, const ScalaScale& scale, const KeyboardMapping& mapping)
 {
     const long long offset = key - mapping.middleKey();
     const long long mapSize = mapping.mapSize();
@@ -43,14 +58,14 @@ std::optional<Pitch> pitchOf (int key, const ScalaScale& scale, const KeyboardMa
     const auto degree = static_cast<int> (totalDegree - periods * scaleSize);
     const auto within = degree == 0 ? 0.0 : scale.degreesInCents()[static_cast<std::size_t> (degree - 1)];
 
-    return Pitch { degree, static_cast<double> (periods) * scale.periodInCents() + within };
+    return Pitch { totalDegree, degree, static_cast<double> (periods) * scale.periodInCents() + within };
 }
 
 double referenceCentsOf (const ScalaScale& scale, const KeyboardMapping& mapping)
 {
     const auto key = mapping.referenceKey();
 
-    if (const auto pitch = pitchOf (key, scale, mapping))
+    if (const auto pitch = placeOfKey (key, scale, mapping))
         return pitch->cents;
 
     // The map repeats every mapSize keys, so a mapped neighbour on each side
@@ -58,7 +73,7 @@ double referenceCentsOf (const ScalaScale& scale, const KeyboardMapping& mapping
     const auto nearestMapped = [&] (int direction) -> std::optional<std::pair<int, double>>
     {
         for (int distance = 1; distance <= mapping.mapSize(); ++distance)
-            if (const auto pitch = pitchOf (key + direction * distance, scale, mapping))
+            if (const auto pitch = placeOfKey (key + direction * distance, scale, mapping))
                 return std::pair { key + direction * distance, pitch->cents };
 
         return std::nullopt;
@@ -96,10 +111,11 @@ TuningTable TuningTable::withStandardMapping (const ScalaScale& scale)
 TuningTable::TuningTable (const ScalaScale& scale, const KeyboardMapping& mapping)
 {
     const auto referenceCents = referenceCentsOf (scale, mapping);
+    const auto referencePitch = snappedToWholeNote (pitchOfFrequency (mapping.referenceFrequency()));
 
     for (int key = mapping.firstKey(); key <= mapping.lastKey(); ++key)
     {
-        const auto pitch = pitchOf (key, scale, mapping);
+        const auto pitch = placeOfKey (key, scale, mapping);
         if (! pitch)
             continue;
 
@@ -112,6 +128,12 @@ TuningTable::TuningTable (const ScalaScale& scale, const KeyboardMapping& mappin
         const auto index = static_cast<std::size_t> (key);
         keyFrequencies[index] = frequency;
         keyDegrees[index] = pitch->degree;
+        keyPitches[index] = snappedToWholeNote (referencePitch + (pitch->cents - referenceCents) / 100.0);
+
+        // A total degree beyond an int plays no audible key anyway (its
+        // frequency would be out of bounds), but the check keeps the cast sound.
+        if (pitch->totalDegree >= INT_MIN / 2 && pitch->totalDegree <= INT_MAX / 2)
+            keyTotalDegrees[index] = static_cast<int> (pitch->totalDegree);
     }
 }
 
@@ -129,4 +151,20 @@ std::optional<int> TuningTable::degreeOf (int key) const noexcept
         return std::nullopt;
 
     return keyDegrees[static_cast<std::size_t> (key)];
+}
+
+std::optional<int> TuningTable::totalDegreeOf (int key) const noexcept
+{
+    if (key < 0 || key >= keyCount)
+        return std::nullopt;
+
+    return keyTotalDegrees[static_cast<std::size_t> (key)];
+}
+
+std::optional<double> TuningTable::pitchOf (int key) const noexcept
+{
+    if (key < 0 || key >= keyCount)
+        return std::nullopt;
+
+    return keyPitches[static_cast<std::size_t> (key)];
 }

@@ -54,6 +54,18 @@ public:
     // The degree within the period, 0 ... n - 1, or empty where frequencyOf is.
     std::optional<int> degreeOf (int key) const noexcept;
 
+    // The total degree, counted from the middle key's unison across periods
+    // (periods * n + degree), or empty where frequencyOf is.
+    std::optional<int> totalDegreeOf (int key) const noexcept;
+
+    // The key's pitch as a MIDI note number with a fraction (69 is 440 Hz,
+    // one unit a twelfth of 2/1), or empty where frequencyOf is. It is worked
+    // out from cents, not from the frequency, and a pitch within a billionth
+    // of a semitone of a whole number is that number: twelve equal steps from
+    // a .scl then give exactly the note numbers, and so exactly the sound of
+    // an instrument with no tuning loaded.
+    std::optional<double> pitchOf (int key) const noexcept;
+
     const std::array<std::optional<double>, keyCount>& frequencies() const noexcept { return keyFrequencies; }
 
 private:
@@ -61,4 +73,6 @@ private:
 
     std::array<std::optional<double>, keyCount> keyFrequencies;
     std::array<std::optional<int>, keyCount> keyDegrees;
+    std::array<std::optional<int>, keyCount> keyTotalDegrees;
+    std::array<std::optional<double>, keyCount> keyPitches;
 };
