@@ -2,12 +2,10 @@
 
 #include "CliError.h"
 #include "JsonWriter.h"
+#include "ProcessorSetup.h"
 
 #include "presets/PresetName.h"
-#include "tuning/KeyboardMapping.h"
-#include "tuning/ScalaFile.h"
-#include "tuning/ScalaScale.h"
-#include "tuning/TuningTable.h"
+#include "tuning/Tuning.h"
 
 #include <charconv>
 #include <iostream>
@@ -56,50 +54,6 @@ juce::String descriptionText (const std::string& bytes)
     return text;
 }
 
-[[noreturn]] void refuse (const ScalaError& error)
-{
-    throw CliError (error.message());
-}
-
-// Everything is worked out before a line is printed, so that a refused file
-// leaves nothing on stdout.
-struct KeyTable
-{
-    TuningSource source;
-    juce::String description;
-    int degreeCount = 0;
-    TuningTable table;
-};
-
-KeyTable readKeyTable (const juce::String& scalePath, const std::optional<juce::String>& mappingPath)
-{
-    const auto scaleName = scalePath.toStdString();
-    const auto mappingName = mappingPath ? std::optional<std::string> (mappingPath->toStdString()) : std::nullopt;
-
-    const auto files = ScalaFile::sourceFrom (scaleName, mappingName);
-    if (const auto* error = files.error())
-        refuse (*error);
-
-    const auto& source = *files.value();
-
-    // Read under the paths as given rather than the bare file names the
-    // source keeps, so that an error leads to the file the user named.
-    const auto scale = ScalaScale::parse (source.scaleText, scaleName);
-    if (const auto* error = scale.error())
-        refuse (*error);
-
-    const auto mapping = mappingName ? KeyboardMapping::parse (source.mappingText, *mappingName)
-                                     : ScalaReading<KeyboardMapping> { KeyboardMapping::standard() };
-    if (const auto* error = mapping.error())
-        refuse (*error);
-
-    const auto table = TuningTable::build (*scale.value(), *mapping.value());
-    if (const auto* error = table.error())
-        refuse (*error);
-
-    return { source, descriptionText (scale.value()->description()), scale.value()->degreeCount(), *table.value() };
-}
-
 juce::String csvOf (const TuningTable& table)
 {
     juce::MemoryOutputStream text;
@@ -116,18 +70,19 @@ juce::String csvOf (const TuningTable& table)
     return text.toString();
 }
 
-juce::String jsonOf (const KeyTable& keys)
+juce::String jsonOf (const Tuning& tuning)
 {
     juce::MemoryOutputStream text;
     JsonWriter json (text);
 
     json.beginObject();
-    json.field ("scaleFile", juce::String::fromUTF8 (keys.source.scaleFileName.c_str()));
-    json.field ("description", keys.description);
-    json.field ("degreeCount", keys.degreeCount);
+    const auto& source = tuning.source();
+    json.field ("scaleFile", juce::String::fromUTF8 (source.scaleFileName.c_str()));
+    json.field ("description", descriptionText (tuning.description()));
+    json.field ("degreeCount", tuning.degreeCount());
 
-    if (keys.source.hasMapping())
-        json.field ("mappingFile", juce::String::fromUTF8 (keys.source.mappingFileName.c_str()));
+    if (source.hasMapping())
+        json.field ("mappingFile", juce::String::fromUTF8 (source.mappingFileName.c_str()));
     else
         json.rawField ("mappingFile", "null");
 
@@ -136,8 +91,8 @@ juce::String jsonOf (const KeyTable& keys)
 
     for (int key = 0; key < TuningTable::keyCount; ++key)
     {
-        const auto degree = keys.table.degreeOf (key);
-        const auto hertz = keys.table.frequencyOf (key);
+        const auto degree = tuning.table().degreeOf (key);
+        const auto hertz = tuning.table().frequencyOf (key);
 
         json.beginObject();
         json.field ("key", key);
@@ -163,7 +118,13 @@ int runTuningCommand (Arguments& arguments)
     if (! scalePath)
         throw UsageError ("tuning needs a scale: quillmere-cli tuning FILE.scl");
 
-    const auto keys = readKeyTable (*scalePath, mappingPath);
-    std::cout << (json ? jsonOf (keys) : csvOf (keys.table)) << std::flush;
+    // The source has passed the same checks already, so this cannot fail.
+    const auto tuning = Tuning::load (readTuningSourceOrThrow (*scalePath, mappingPath));
+    if (const auto* error = tuning.error())
+        throw CliError (error->message());
+
+    // Everything is worked out before a line is printed, so that a refused
+    // file leaves nothing on stdout.
+    std::cout << (json ? jsonOf (*tuning.value()) : csvOf (tuning.value()->table())) << std::flush;
     return 0;
 }
