@@ -7,6 +7,8 @@
 #include "core/PluginProcessor.h"
 #include "parameters/SavedState.h"
 #include "presets/PresetLibrary.h"
+#include "tuning/ScalaFile.h"
+#include "tuning/Tuning.h"
 
 ProcessorOptions takeProcessorOptions (Arguments& arguments)
 {
@@ -66,6 +68,28 @@ void writeFileOrThrow (const juce::File& file, const void* data, size_t size)
 
     if (! written || ! temporary.overwriteTargetFileWithTemporary())
         throw CliError (("cannot write file '" + file.getFullPathName() + "'").toStdString());
+}
+
+TuningSource readTuningSourceOrThrow (const juce::String& scalePath, const std::optional<juce::String>& mappingPath)
+{
+    const auto scaleName = scalePath.toStdString();
+    const auto mappingName = mappingPath ? std::optional<std::string> (mappingPath->toStdString()) : std::nullopt;
+
+    const auto files = ScalaFile::sourceFrom (scaleName, mappingName);
+    if (const auto* error = files.error())
+        throw CliError (error->message());
+
+    // The source keeps the files' names without folders, which is what a
+    // project stores; checked under the paths as typed instead, an error
+    // leads the user to the file they named.
+    auto typed = *files.value();
+    typed.scaleFileName = scaleName;
+    typed.mappingFileName = mappingName.value_or ("");
+
+    if (const auto tuning = Tuning::load (std::move (typed)); const auto* error = tuning.error())
+        throw CliError (error->message());
+
+    return *files.value();
 }
 
 Preset findPresetOrThrow (const juce::String& name)

@@ -2,6 +2,8 @@
 
 #include "Arguments.h"
 
+#include "tuning/TuningSource.h"
+
 #include <memory>
 
 class QuillmereAudioProcessor;
@@ -47,3 +49,8 @@ void writeFileOrThrow (const juce::File&, const void* data, size_t size);
 
 // A path argument resolved against the current directory.
 juce::File fileFromArgument (const juce::String& path);
+
+// The tuning of a .scl file and an optional .kbm file, checked as the
+// instrument will load it; throws CliError naming the file as typed, with
+// the line at fault ("FILE:LINE: reason").
+TuningSource readTuningSourceOrThrow (const juce::String& scalePath, const std::optional<juce::String>& mappingPath);
