@@ -49,6 +49,8 @@ set(QUILLMERE_PLUGIN_SOURCES
     source/editor/pages/FamilyPage.cpp
     source/editor/pages/OscilloscopePage.cpp
     source/editor/pages/SynthFxPage.cpp
+    source/editor/pages/TuningPanel.cpp
+    source/editor/pages/TuningReadout.cpp
     source/editor/pages/EnvelopePage.cpp
     source/editor/pages/FilterPage.cpp
     source/displays/Knob.cpp

@@ -137,6 +137,11 @@ inline const juce::Colour delay { 0xff64a4ffu };
 inline const juce::Colour reverb { 0xffff6cbcu };
 inline const juce::Colour waveformName { 0xf05cd2ffu };
 inline const juce::Colour waveformNote { 0x70ffffffu };
+inline const juce::Colour tuning { 0xff5ed8b0u };
+inline const juce::Colour tuningRule { 0x245ed8b0u };      // between the tuning's buttons and its read-out
+inline const juce::Colour tuningName { 0xebdae0f0u };      // the scale's description
+inline const juce::Colour tuningDetails { 0xadbecae2u };   // degrees and file names
+inline const juce::Colour tuningWarning { 0xf2ffa04cu };   // a refused file, a damaged project tuning
 
 inline const juce::Colour fine { 0xffe664dcu };
 inline const juce::Colour oscillatorBalance { 0xff4ec4ffu };

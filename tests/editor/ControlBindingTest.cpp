@@ -140,6 +140,7 @@ const std::map<Page, std::vector<Binding>>& expectedBindings()
             { Control::knob, "DAMPING", "reverbDamping" },
             { Control::knob, "WIDTH", "reverbWidth" },
             { Control::knob, "MIX", "reverbMix" },
+            { Control::toggle, "TUNING DEGREES", "tuningDegrees" },
         }, { output } }) },
         { Page::envelope, join ({ {
             { Control::knob, "ATTACK", "attack" },

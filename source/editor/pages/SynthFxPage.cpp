@@ -9,14 +9,19 @@ namespace
 using namespace ControlRows;
 using P = ParameterIndex;
 
+// Three rows: the oscillators, the effects, and the tuning as a strip across
+// the foot, where a setting of the whole instrument reads as one.
+const juce::Rectangle<int> tuningArea { 32, 624, 1116, 80 };
+
 std::vector<PagePanel> synthFxPanels()
 {
     return {
-        { "OSCILLATOR 1", { 32, 112, 190, 300 }, Palette::SynthFxPage::oscillator1 },
-        { "OSCILLATOR COORDINATES", { 238, 112, 642, 300 }, Palette::SynthFxPage::coordinates },
-        { "OSCILLATOR 2", { 896, 112, 252, 300 }, Palette::SynthFxPage::oscillator2 },
-        { "TEMPO DELAY", { 32, 428, 548, 276 }, Palette::SynthFxPage::delay },
-        { "REVERB", { 596, 428, 552, 276 }, Palette::SynthFxPage::reverb },
+        { "OSCILLATOR 1", { 32, 112, 190, 272 }, Palette::SynthFxPage::oscillator1 },
+        { "OSCILLATOR COORDINATES", { 238, 112, 642, 272 }, Palette::SynthFxPage::coordinates },
+        { "OSCILLATOR 2", { 896, 112, 252, 272 }, Palette::SynthFxPage::oscillator2 },
+        { "TEMPO DELAY", { 32, 400, 548, 208 }, Palette::SynthFxPage::delay },
+        { "REVERB", { 596, 400, 552, 208 }, Palette::SynthFxPage::reverb },
+        { "TUNING", tuningArea.toFloat(), Palette::SynthFxPage::tuning },
     };
 }
 
@@ -24,34 +29,38 @@ std::vector<PagePanel> synthFxPanels()
 constexpr P oscillator2Settings[] = { P::osc2Interval, P::osc2Detune, P::oscBalance };
 } // namespace
 
-SynthFxPage::SynthFxPage (QuillmereAudioProcessor& p) : EditorPage (p, synthFxPanels()), sine (p)
+SynthFxPage::SynthFxPage (QuillmereAudioProcessor& p) : EditorPage (p, synthFxPanels()), sine (p), tuning (p)
 {
     namespace Accent = Palette::SynthFxPage;
 
-    sine.setBounds (250, 136, 618, 252);
+    sine.setBounds (250, 136, 618, 224);
     addAndMakeVisible (sine);
 
     const ControlRow rows[] = {
         knob ("OSC BALANCE", Accent::oscillatorBalance, P::oscBalance, { 44, 246, 84, 118 }),
         knob ("VELOCITY", Accent::velocity, P::velocityResponse, { 126, 246, 84, 118 }),
-        toggle ("OSC 2", P::osc2Enabled, { 920, 158, 204, 29 }),
-        caption ("MUSICAL INTERVAL", { 920, 201, 204, 16 }, P::osc2Interval),
-        capitalChoice (P::osc2Interval, { 920, 219, 204, 32 }),
-        knob ("FINE", Accent::fine, P::osc2Detune, { 962, 270, 120, 118 }),
-        toggle ("DELAY", P::delayEnabled, { 55, 468, 110, 29 }),
-        toggle ("SYNC", P::delaySync, { 175, 468, 82, 29 }),
-        toggle ("PING PONG", P::delayPingPong, { 267, 468, 125, 29 }),
-        choice (P::delayDivision, { 402, 468, 154, 29 }),
-        knob ("TIME", Accent::delayTime, P::delayTime, { 106, 538, 100, 112 }),
-        knob ("FEEDBACK", Accent::delayFeedback, P::delayFeedback, { 256, 538, 100, 112 }),
-        knob ("MIX", Accent::delayMix, P::delayMix, { 406, 538, 100, 112 }),
-        toggle ("REVERB", P::reverbEnabled, { 620, 468, 126, 29 }),
-        knob ("SIZE", Accent::reverbSize, P::reverbSize, { 634, 538, 100, 112 }),
-        knob ("DAMPING", Accent::reverbDamping, P::reverbDamping, { 759, 538, 100, 112 }),
-        knob ("WIDTH", Accent::reverbWidth, P::reverbWidth, { 884, 538, 100, 112 }),
-        knob ("MIX", Accent::reverbMix, P::reverbMix, { 1009, 538, 100, 112 }),
+        // FINE on the row of oscillator 1's knobs.
+        toggle ("OSC 2", P::osc2Enabled, { 920, 152, 204, 29 }),
+        caption ("MUSICAL INTERVAL", { 920, 189, 204, 16 }, P::osc2Interval),
+        capitalChoice (P::osc2Interval, { 920, 206, 204, 32 }),
+        knob ("FINE", Accent::fine, P::osc2Detune, { 962, 246, 120, 118 }),
+        toggle ("DELAY", P::delayEnabled, { 55, 440, 110, 29 }),
+        toggle ("SYNC", P::delaySync, { 175, 440, 82, 29 }),
+        toggle ("PING PONG", P::delayPingPong, { 267, 440, 125, 29 }),
+        choice (P::delayDivision, { 402, 440, 154, 29 }),
+        knob ("TIME", Accent::delayTime, P::delayTime, { 106, 480, 100, 112 }),
+        knob ("FEEDBACK", Accent::delayFeedback, P::delayFeedback, { 256, 480, 100, 112 }),
+        knob ("MIX", Accent::delayMix, P::delayMix, { 406, 480, 100, 112 }),
+        toggle ("REVERB", P::reverbEnabled, { 620, 440, 126, 29 }),
+        knob ("SIZE", Accent::reverbSize, P::reverbSize, { 634, 480, 100, 112 }),
+        knob ("DAMPING", Accent::reverbDamping, P::reverbDamping, { 759, 480, 100, 112 }),
+        knob ("WIDTH", Accent::reverbWidth, P::reverbWidth, { 884, 480, 100, 112 }),
+        knob ("MIX", Accent::reverbMix, P::reverbMix, { 1009, 480, 100, 112 }),
     };
     controls.add (rows);
+
+    tuning.setBounds (tuningArea);
+    addAndMakeVisible (tuning);
 
     controls.get<juce::TextButton> (P::osc2Enabled).onStateChange = [this]
     {
@@ -74,7 +83,12 @@ void SynthFxPage::applyOscillator2Enablement()
 bool SynthFxPage::refreshFromProcessor (bool shown)
 {
     applyOscillator2Enablement();
-    return shown && sine.followProcessor();
+
+    // The tuning on every tick, shown or not, so that the page is right when
+    // it comes up; only a visible change counts as movement.
+    const bool tuningRepainted = tuning.refreshFromProcessor();
+    const bool sineMoved = shown && sine.followProcessor();
+    return shown && (tuningRepainted || sineMoved);
 }
 
 void SynthFxPage::paintStaticLayer (juce::Graphics& g) const
@@ -87,4 +101,9 @@ void SynthFxPage::paintStaticLayer (juce::Graphics& g) const
     g.setFont (juce::Font (10.5f));
     g.setColour (Palette::SynthFxPage::waveformNote);
     g.drawText ("FIXED PURE WAVEFORM", 48, 198, 158, 20, juce::Justification::centred, true);
+
+    // Between the tuning's buttons and what it says of the tuning.
+    g.setColour (Palette::SynthFxPage::tuningRule);
+    g.fillRect (static_cast<float> (tuningArea.getX() + 566), static_cast<float> (tuningArea.getY() + 14), 1.0f,
+                static_cast<float> (tuningArea.getHeight() - 28));
 }

@@ -2,9 +2,10 @@
 
 #include "displays/SineDisplay.h"
 #include "editor/pages/EditorPage.h"
+#include "editor/pages/TuningPanel.h"
 
-// SYNTH / FX: the two oscillators with their picture, the tempo delay and the
-// reverb.
+// SYNTH / FX: the two oscillators with their picture, the tempo delay, the
+// reverb and the tuning.
 class SynthFxPage : public EditorPage
 {
 public:
@@ -17,4 +18,5 @@ private:
     void applyOscillator2Enablement();
 
     SineDisplay sine;
+    TuningPanel tuning;
 };
