@@ -31,6 +31,7 @@ set(QUILLMERE_PLUGIN_SOURCES
     source/core/RuntimeParameterReader.cpp
     source/core/ProcessorState.cpp
     source/core/ProcessorPrograms.cpp
+    source/core/ProjectTuning.cpp
     source/editor/PluginEditor.cpp
     source/editor/EditorHeader.cpp
     source/editor/PresetBar.cpp
@@ -97,6 +98,7 @@ function(quillmere_add_plugin_code plugin)
             quillmere_utf8proc
         PUBLIC
             quillmere_math
+            quillmere_tuning
             quillmere_juce_options
             juce::juce_recommended_config_flags)
 endfunction()

@@ -2,12 +2,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "core/ProjectTuning.h"
 #include "core/RuntimeParameterReader.h"
 #include "engine/SynthEngine.h"
 #include "engine/TransportFollower.h"
 #include "presets/CurrentPreset.h"
 
 #include <memory>
+#include <utility>
 
 struct Preset;
 
@@ -66,6 +68,13 @@ public:
     bool isCurrentPresetModified() const;
 
     //==============================================================================
+    // Microtuning (never on the audio thread): Scala files loaded into the
+    // project, kept in its saved state. A refused tuning leaves the one before.
+    std::optional<ScalaError> loadTuning (TuningSource source) { return projectTuning.load (std::move (source)); }
+    void resetTuning() { projectTuning.reset(); }
+    const ProjectTuning& getTuning() const noexcept { return projectTuning; }
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return valueTreeState; }
     CurrentPreset& getCurrentPreset() noexcept { return currentPreset; }
     SynthEngine& getEngine() noexcept { return *engine; }
@@ -79,6 +88,7 @@ private:
     juce::AudioProcessorValueTreeState valueTreeState;
     RuntimeParameterReader parameterReader;
     std::unique_ptr<SynthEngine> engine;
+    ProjectTuning projectTuning { *engine };
     TransportFollower transportFollower;  // audio thread
     CurrentPreset currentPreset;
 

@@ -57,6 +57,7 @@ void QuillmereAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (const auto xml = state.createXml())
     {
         writePresetName (currentPreset, *xml);
+        projectTuning.writeTo (*xml);
         copyXmlToBinary (*xml, destData);
     }
 }
@@ -69,6 +70,7 @@ void QuillmereAudioProcessor::setStateInformation (const void* data, int sizeInB
     {
         valueTreeState.replaceState (juce::ValueTree::fromXml (completeParameterTree (valueTreeState, *reading.xml)));
         restorePresetName (currentPreset, *reading.xml);
+        projectTuning.restoreFrom (*reading.xml);
     }
 
     // Whatever the block held, the engine starts clean at the next block so

@@ -19,5 +19,5 @@ public:
     void read (RuntimeParameters&) const noexcept;
 
 private:
-    std::array<std::atomic<float>*, numRuntimeFields + numClockFields> sources {};
+    std::array<std::atomic<float>*, numRuntimeFields + numAddedFields> sources {};
 };

@@ -49,7 +49,8 @@ int activeFormula (const RuntimeParameters& r) noexcept
 }
 } // namespace
 
-PatternPublisher::PatternPublisher (const RuntimeParameters& parameters) noexcept : runtime (parameters)
+PatternPublisher::PatternPublisher (const RuntimeParameters& parameters, const KeyboardTuning* keyboardTuning) noexcept
+    : runtime (parameters), tuning (keyboardTuning)
 {
     // Until the first pattern is computed, the step grid shows rests rather
     // than a row of the lowest note.
@@ -80,6 +81,12 @@ void PatternPublisher::invalidate() noexcept
     curveFillPosition = 0;
     stepFillPosition = 0;
     countdown = 0;
+}
+
+void PatternPublisher::followTuning() noexcept
+{
+    if (runtime.tuningDegrees)
+        invalidate();
 }
 
 std::uint64_t PatternPublisher::signatureOf (int root) const noexcept
@@ -122,13 +129,14 @@ std::uint64_t PatternPublisher::signatureOf (int root) const noexcept
     hash.addInt (r.bitShiftB);
     hash.addInt (r.bitMask);
     hash.addInt (r.bitStride);
+    hash.addInt (r.tuningDegrees ? 1 : 0);
     return hash.h;
 }
 
 void PatternPublisher::update (int rootNote, int numSamples) noexcept
 {
     constexpr auto relaxed = std::memory_order_relaxed;
-    const MathEngine math (runtime);
+    const MathEngine math (runtime, tuning);
     stepLength.store (static_cast<float> (StepSequencer::divisionLengthInQuarterNotes (runtime.rate)), relaxed);
     gateLength.store (runtime.gate, relaxed);
     swing.store (runtime.swing, relaxed);

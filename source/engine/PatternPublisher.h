@@ -1,6 +1,7 @@
 #pragma once
 
 #include "concurrency/RelaxedAtomicArray.h"
+#include "tuning/KeyboardTuning.h"
 #include "parameters/RuntimeParameters.h"
 #include "pattern/PatternSnapshot.h"
 #include "pattern/PatternStep.h"
@@ -16,14 +17,17 @@
 class PatternPublisher
 {
 public:
-    // The publisher reads the engine's parameter record, which outlives it.
-    explicit PatternPublisher (const RuntimeParameters&) noexcept;
+    // The publisher reads the engine's parameter record and tuning, which
+    // outlive it; without a tuning the patterns are those of twelve equal steps.
+    explicit PatternPublisher (const RuntimeParameters&, const KeyboardTuning* = nullptr) noexcept;
 
     // No step is playing, and the pattern is computed afresh.
     void prepare (int root, int maximumBlockSize) noexcept;
 
     // Once a block: notices a changed pattern and computes a few more entries.
     void update (int root, int numSamples) noexcept;
+    // The tuning changed, and with it the notes of a pattern on its degrees.
+    void followTuning() noexcept;
 
     // The step just played, at position `stepCounter` of a cycle.
     void publishStep (const PatternStep&, int stepCounter, int cycleLength) noexcept;
@@ -41,6 +45,7 @@ private:
     std::uint64_t signatureOf (int root) const noexcept;
 
     const RuntimeParameters& runtime;
+    const KeyboardTuning* tuning;
 
     // The step being played; liveSequence is odd while the group is written.
     std::atomic<std::uint64_t> liveSequence { 0 };

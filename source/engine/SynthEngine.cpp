@@ -16,6 +16,7 @@ void SynthEngine::prepare (double newSampleRate, int maximumExpectedSamplesPerBl
     sampleRate = juce::jmax (1.0, newSampleRate);
     const int maximumBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
 
+    takeNewTuning();
     voiceBank.prepare (sampleRate);
     keyState.clear();
     keyState.restartArrivalOrder();
@@ -79,6 +80,8 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
 
     if (resetRequested.exchange (false))
         resetAll();
+
+    takeNewTuning();
 
     if (runtime.mathEnabled != lastMathEnabled)
         switchMathEngine (runtime.mathEnabled);
@@ -319,6 +322,16 @@ void SynthEngine::allNotesOff() noexcept
     voiceBank.silenceAll();
 }
 
+void SynthEngine::takeNewTuning() noexcept
+{
+    if (! tuningHandover.takeFresh() || tuningHandover.current() == keyboardTuning)
+        return;
+
+    keyboardTuning = tuningHandover.current();
+    voiceBank.followTuning();
+    publisher.followTuning();
+}
+
 void SynthEngine::switchMathEngine (bool on) noexcept
 {
     if (on)
@@ -527,7 +540,7 @@ void SynthEngine::playStep (int root, const StepTiming& timing) noexcept
         stepSequencer.scheduleNextStep (timing.stepAdvance + (firstOfPair ? timing.swingSamples : -timing.swingSamples));
     }
 
-    const auto step = MathEngine (runtime).evaluatePatternStep (stepCounter, root);
+    const auto step = MathEngine (runtime, &keyboardTuning).evaluatePatternStep (stepCounter, root);
     publisher.publishStep (step, stepCounter, cycleLength);
 
     if (step.gate)

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "concurrency/TripleBuffer.h"
 #include "engine/KeyState.h"
 #include "engine/MidiRouter.h"
 #include "engine/PatternPublisher.h"
@@ -13,6 +14,7 @@
 #include "sound/OutputStage.h"
 #include "sound/StereoDelay.h"
 #include "sound/VoiceBank.h"
+#include "tuning/KeyboardTuning.h"
 
 #include <atomic>
 
@@ -25,7 +27,7 @@
 //
 // Audio thread: prepare, release, process, processBypassed (the host calls
 // the first two while no block runs). Any thread: requestReset, the snapshot
-// and the peak.
+// and the peak; setTuning from one thread at a time.
 class SynthEngine
 {
 public:
@@ -59,6 +61,13 @@ public:
     void requestReset() noexcept { resetRequested.store (true); }
     bool isResetPending() const noexcept { return resetRequested.load(); }
 
+    // The tuning the voices and patterns play from the next block on (the
+    // default record: twelve equal steps, no tuning loaded). Callers on
+    // several threads take turns; the audio thread never waits for one.
+    void setTuning (const KeyboardTuning& tuning) { tuningHandover.publish (tuning); }
+    // The tuning the last block played: audio thread, or between blocks.
+    const KeyboardTuning& tuning() const noexcept { return keyboardTuning; }
+
     PatternSnapshot patternSnapshot() const noexcept { return publisher.snapshot(); }
     float getOutputPeak() const noexcept { return outputStage.getPeak(); }
     // The voices as the last block left them; false (and `copy` untouched)
@@ -86,6 +95,7 @@ private:
     void sustainPedal (int value, int channel) noexcept;
     void allNotesOff() noexcept;
     void switchMathEngine (bool on) noexcept;
+    void takeNewTuning() noexcept;
     void handOverHeldKeys() noexcept;
 
     // The step clock's measures for one block.
@@ -109,13 +119,17 @@ private:
     RuntimeParameters runtime;
     double sampleRate = 44100.0;
 
+    // The audio thread's tuning, and the way a new one reaches it.
+    KeyboardTuning keyboardTuning;
+    TripleBuffer<KeyboardTuning> tuningHandover;
+
     KeyState keyState;
     StepSequencer stepSequencer;
-    VoiceBank voiceBank { runtime };
+    VoiceBank voiceBank { runtime, keyboardTuning };
     StereoDelay stereoDelay { runtime };
     OutputStage outputStage { runtime };
     MidiRouter router;
-    PatternPublisher publisher { runtime };
+    PatternPublisher publisher { runtime, &keyboardTuning };
     VoicePublisher voicePublisher;
 
     int stepVoice = -1;          // the voice of the step being played, or -1

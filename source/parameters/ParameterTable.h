@@ -208,7 +208,10 @@ constexpr ParameterSpec addedIn (int version, ParameterSpec spec)
     \
     /* The step clock on the host's grid, and swing; off and straight play as before. */ \
     ROW (hostGrid,          addedIn (2, toggle  ("Host Grid", false))) \
-    ROW (swing,             addedIn (2, stepped ("Swing", 0.0f, 1.0f, 0.001f, 0.0f, ValueText::percent)))
+    ROW (swing,             addedIn (2, stepped ("Swing", 0.0f, 1.0f, 0.001f, 0.0f, ValueText::percent))) \
+    \
+    /* Patterns on the loaded tuning's own degrees; with no tuning loaded it changes nothing. */ \
+    ROW (tuningDegrees,     addedIn (2, toggle  ("Tuning Degrees", false)))
 // clang-format on
 
 // A parameter's position in the table, and so in the host's list.

@@ -4,8 +4,9 @@
 
 #include <type_traits>
 
-// The per-block copy of the 76 parameters that shape the sound and the two
-// that place the steps in time, in their own units, already rounded and
+// The per-block copy of the 76 parameters that shape the sound and the three
+// added since (the steps' placement in time, the walk over a tuning's
+// degrees), in their own units, already rounded and
 // clamped where the audio code needs integers.
 // Plain C++, so that the math engine and the tools can use it without the
 // framework. Each field is named after its parameter; its range and default
@@ -59,10 +60,12 @@
     \
     FIELD (float, output)
 
-// The step clock's placement in time: they move the steps, never what a step
-// plays, so the pattern tools leave them out.
-#define QUILLMERE_CLOCK_FIELDS(FIELD) \
-    FIELD (bool, hostGrid)         FIELD (float, swing)
+// The parameters added since the first release: the step clock's placement
+// in time (which moves the steps, never what a step plays) and the walk over a
+// loaded tuning's degrees (which plays as before while no tuning is loaded).
+// The pattern tools leave them out of their listing, which stays as it was.
+#define QUILLMERE_ADDED_FIELDS(FIELD) \
+    FIELD (bool, hostGrid)         FIELD (float, swing)           FIELD (bool, tuningDegrees)
 // clang-format on
 
 struct RuntimeParameters
@@ -70,7 +73,7 @@ struct RuntimeParameters
 #define QUILLMERE_RUNTIME_FIELD(type, identifier) \
     type identifier = defaultValueAs<type> (ParameterIndex::identifier);
     QUILLMERE_RUNTIME_FIELDS (QUILLMERE_RUNTIME_FIELD)
-    QUILLMERE_CLOCK_FIELDS (QUILLMERE_RUNTIME_FIELD)
+    QUILLMERE_ADDED_FIELDS (QUILLMERE_RUNTIME_FIELD)
 #undef QUILLMERE_RUNTIME_FIELD
 };
 
@@ -85,15 +88,15 @@ void visitRuntimeFields (Record& record, Visitor&& visit)
 #undef QUILLMERE_VISIT_RUNTIME_FIELD
 }
 
-// The same for every field of the record, the clock's after the others: what
+// The same for every field of the record, the added ones after the others: what
 // the processor copies each block.
 template <typename Record, typename Visitor>
 void visitEveryRuntimeField (Record& record, Visitor&& visit)
 {
     visitRuntimeFields (record, visit);
-#define QUILLMERE_VISIT_CLOCK_FIELD(type, identifier) visit (ParameterIndex::identifier, record.identifier);
-    QUILLMERE_CLOCK_FIELDS (QUILLMERE_VISIT_CLOCK_FIELD)
-#undef QUILLMERE_VISIT_CLOCK_FIELD
+#define QUILLMERE_VISIT_ADDED_FIELD(type, identifier) visit (ParameterIndex::identifier, record.identifier);
+    QUILLMERE_ADDED_FIELDS (QUILLMERE_VISIT_ADDED_FIELD)
+#undef QUILLMERE_VISIT_ADDED_FIELD
 }
 
 inline constexpr int numRuntimeFields = []
@@ -107,11 +110,11 @@ inline constexpr int numRuntimeFields = []
 
 static_assert (numRuntimeFields == 76);
 
-inline constexpr int numClockFields = []
+inline constexpr int numAddedFields = []
 {
     int count = 0;
-#define QUILLMERE_COUNT_CLOCK_FIELD(type, identifier) ++count;
-    QUILLMERE_CLOCK_FIELDS (QUILLMERE_COUNT_CLOCK_FIELD)
-#undef QUILLMERE_COUNT_CLOCK_FIELD
+#define QUILLMERE_COUNT_ADDED_FIELD(type, identifier) ++count;
+    QUILLMERE_ADDED_FIELDS (QUILLMERE_COUNT_ADDED_FIELD)
+#undef QUILLMERE_COUNT_ADDED_FIELD
     return count;
 }();

@@ -392,6 +392,16 @@ int MathEngine::mapValueToScaleNote (double shapedValue, int root) const noexcep
     const int range = std::max (runtime.mathRange, 1);
 
     const int degree = roundHalfEvenToInt (static_cast<double> (range) * y);
+
+    // On a tuning's degrees the range counts the tuning's steps, and a step
+    // past the period's last degree lies in the next period; the note is the
+    // key the mapping gives that degree.
+    if (runtime.tuningDegrees && tuning != nullptr && tuning->isMicrotuned())
+    {
+        const int key = tuning->keyForDegreeStep (root, degree);
+        return key >= 0 ? key : std::clamp (root, 0, 127);
+    }
+
     const int octave = (degree >= 0) ? degree / degreesPerOctave
                                      : -((-degree + degreesPerOctave - 1) / degreesPerOctave);
     const int index = degree - octave * degreesPerOctave;

@@ -4,6 +4,7 @@
 #include "pattern/CurvePoint.h"
 #include "math/MathCoordinate.h"
 #include "pattern/PatternStep.h"
+#include "tuning/KeyboardTuning.h"
 
 // From a sequencer step to music: which step of the pattern is visited, its raw
 // value from the active family, the shaped value, and from that the note, the
@@ -19,6 +20,13 @@ class MathEngine
 public:
     explicit MathEngine (const RuntimeParameters& parameters) noexcept : runtime (parameters) {}
 
+    // With a loaded tuning and `tuningDegrees` on, the notes walk the
+    // tuning's degrees instead of the 12-note scale.
+    MathEngine (const RuntimeParameters& parameters, const KeyboardTuning* keyboardTuning) noexcept
+        : runtime (parameters), tuning (keyboardTuning)
+    {
+    }
+
     // The families. formulaIndex is the family's formula choice; an index
     // outside the family gives 0 (or the origin).
     double evaluateWaveFormula (int formulaIndex, int visitedStep, int stepCount) const noexcept;
@@ -33,7 +41,8 @@ public:
     double applyPitchMapping (double rawValue, int stepCounter, int stepCount) const noexcept;
     bool evaluateGate (int stepCounter, int stepCount, double shapedValue) const noexcept;
     float evaluateVelocity (int stepCounter, int stepCount, double shapedValue) const noexcept;
-    // The note of an open step: the shaped value placed on the scale around `root`.
+    // The note of an open step: the shaped value placed on the scale around
+    // `root`, or on the loaded tuning's degrees counted from the root's.
     int mapValueToScaleNote (double shapedValue, int root) const noexcept;
 
     PatternStep evaluatePatternStep (int stepCounter, int root) const noexcept;
@@ -43,4 +52,5 @@ public:
 
 private:
     const RuntimeParameters& runtime;
+    const KeyboardTuning* tuning = nullptr;
 };

@@ -52,11 +52,18 @@ double foldedFrequency (double pitch, double ceiling) noexcept
     return frequency;
 }
 
+const KeyboardTuning twelveEqualSteps;
+
 // The reset values force fresh coefficients on the next sample.
 void resetFilterStage (FilterStage& stage) noexcept { stage = FilterStage {}; }
 } // namespace
 
-VoiceBank::VoiceBank (const RuntimeParameters& parameters) noexcept : runtime (parameters) {}
+VoiceBank::VoiceBank (const RuntimeParameters& parameters, const KeyboardTuning& keyboardTuning) noexcept
+    : runtime (parameters), tuning (keyboardTuning)
+{
+}
+
+VoiceBank::VoiceBank (const RuntimeParameters& parameters) noexcept : VoiceBank (parameters, twelveEqualSteps) {}
 
 //==============================================================================
 void VoiceBank::prepare (double newSampleRate) noexcept
@@ -99,7 +106,9 @@ void VoiceBank::followSettings() noexcept
 //==============================================================================
 void VoiceBank::tune (Voice& voice) noexcept
 {
-    const double pitch1 = static_cast<double> (voice.note) + static_cast<double> (pitchBendSemitones);
+    // The key's pitch in the tuning (its note number with none loaded); the
+    // wheel, interval and detune stay in semitones and cents on top of it.
+    const double pitch1 = tuning.pitchOf (voice.note) + static_cast<double> (pitchBendSemitones);
     const double pitch2 = pitch1 + static_cast<double> (oscillator2Offset (runtime.osc2Interval))
                           + static_cast<double> (runtime.osc2Detune) / 100.0;
 
@@ -143,6 +152,24 @@ void VoiceBank::updateEnvelopeParameters() noexcept
     }
 }
 
+void VoiceBank::followTuning() noexcept
+{
+    for (int i = 0; i < size; ++i)
+    {
+        auto& voice = voices[static_cast<std::size_t> (i)];
+
+        if (! voice.active)
+            continue;
+
+        takeFromLanes (i);
+
+        if (tuning.isMapped (voice.note))
+            tune (voice);
+        else
+            releaseVoice (voice);
+    }
+}
+
 void VoiceBank::setPitchBend (float semitones) noexcept
 {
     pitchBendSemitones = semitones;
@@ -161,6 +188,9 @@ void VoiceBank::setPitchBend (float semitones) noexcept
 int VoiceBank::start (int note, float velocity, bool fromSequencer) noexcept
 {
     note = juce::jlimit (0, 127, note);
+
+    if (! tuning.isMapped (note))
+        return -1;
 
     // The lowest free voice; with none free, the one started longest ago,
     // even if its key is still down. Ties go to the lower index.
@@ -381,7 +411,7 @@ void VoiceBank::loadLane (int i) noexcept
     lanes.releaseClockStep[i] = voice.released ? laneSettings.secondsPerSample : 0.0;
     lanes.live[i] = 1.0f;
     lanes.velocityGain[i] = 1.0f + (voice.velocity - 1.0f) * runtime.velocityResponse;
-    lanes.keyOffset[i] = static_cast<float> (voice.note) - keyTrackingCentreNote;
+    lanes.keyOffset[i] = static_cast<float> (tuning.pitchOf (voice.note)) - keyTrackingCentreNote;
     lanes.level[i] = voice.level;
     lanes.cachedCutoffSemitones[i] = voice.cachedCutoffSemitones;
     lanes.cachedCutoffFactor[i] = voice.cachedCutoffFactor;

@@ -5,6 +5,7 @@
 #include "parameters/RuntimeParameters.h"
 #include "sound/Voice.h"
 #include "sound/VoiceLanes.h"
+#include "tuning/KeyboardTuning.h"
 
 #include <array>
 #include <cstdint>
@@ -21,7 +22,9 @@ class VoiceBank
 public:
     static constexpr int size = VoiceLanes::capacity;
 
-    // The bank reads the engine's parameter record, which outlives it.
+    // The bank reads the engine's parameter record and tuning, which outlive it.
+    VoiceBank (const RuntimeParameters&, const KeyboardTuning&) noexcept;
+    // A bank that plays twelve equal steps, for code that never loads a tuning.
     explicit VoiceBank (const RuntimeParameters&) noexcept;
 
     // Silences every voice and takes the sample rate and the current
@@ -33,7 +36,8 @@ public:
     // glides towards its knob.
     void followSettings() noexcept;
 
-    // The lowest free voice, or the oldest when none is free; returns its index.
+    // The lowest free voice, or the oldest when none is free; returns its
+    // index, or -1 for a key the tuning leaves unmapped, which is silent.
     int start (int note, float velocity, bool fromSequencer) noexcept;
     // Enters the release of voice `index`, if it sounds.
     void release (int index) noexcept;
@@ -47,6 +51,9 @@ public:
 
     // Sounding and releasing voices follow the wheel at once.
     void setPitchBend (float semitones) noexcept;
+    // The tuning changed: sounding voices take their key's new pitch at once,
+    // and those whose key it leaves unmapped are released.
+    void followTuning() noexcept;
     float getPitchBend() const noexcept { return pitchBendSemitones; }
 
     // One block: begin, one call per sample (the mono mix after the polyphony
@@ -78,6 +85,7 @@ private:
     void storeLane (int index) noexcept;
 
     const RuntimeParameters& runtime;
+    const KeyboardTuning& tuning;
     double sampleRate = 44100.0;
 
     std::array<Voice, size> voices {};

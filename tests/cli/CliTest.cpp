@@ -15,7 +15,7 @@ TEST_F (CliTest, ParamsListsEveryParameterAsJson)
 
     const auto json = juce::JSON::parse (run.output);
     ASSERT_TRUE (json.isArray());
-    ASSERT_EQ (json.size(), 86);
+    ASSERT_EQ (json.size(), 87);
 
     const auto& cutoff = json[54];
     EXPECT_EQ (cutoff["index"].toString(), "54");
@@ -52,7 +52,7 @@ TEST_F (CliTest, StateWritesABlockThatShowReads)
     ASSERT_EQ (show.exitCode, 0) << show.output;
 
     const auto lines = juce::StringArray::fromLines (show.output.trim());
-    EXPECT_EQ (lines.size(), 86);
+    EXPECT_EQ (lines.size(), 87);
     const auto lineFor = [&lines] (const char* id)
     {
         for (const auto& line : lines)

@@ -108,6 +108,7 @@ const ExpectedParameter expectedParameters[] = {
     // Added in the second release.
     { "hostGrid", "Host Grid", Kind::boolean, 0, 1, 1, 0, "Off", "", 0.0f },
     { "swing", "Swing", Kind::floating, 0.0f, 1.0f, 0.001f, 0.0f, nullptr, "", 0.0f },
+    { "tuningDegrees", "Tuning Degrees", Kind::boolean, 0, 1, 1, 0, "Off", "", 0.0f },
 };
 
 // The parameters of the first release; those after it tell hosts they came later.

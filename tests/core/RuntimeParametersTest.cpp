@@ -50,8 +50,9 @@ TEST_F (RuntimeSnapshot, AFreshProcessorReadsItsDefaults)
             EXPECT_EQ (field, fallback) << id;
     });
 
-    EXPECT_EQ (compared, 76 + 2);
+    EXPECT_EQ (compared, 76 + 3);
     EXPECT_FALSE (record.hostGrid);
+    EXPECT_FALSE (record.tuningDegrees);
     EXPECT_EQ (record.swing, 0.0f);
     EXPECT_EQ (before.steps, 16);
     EXPECT_EQ (before.filterCutoff, 7600.0f) << "the record holds the defaults before its first update";
