@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <set>
+#include <thread>
 
 // The instrument playing a loaded tuning. Expected frequencies come from the
 // Scala rules worked out here (equal divisions, ratios on a keyboard map),
@@ -395,4 +397,51 @@ TEST (TuningPlayback, ANewTuningIsTakenInsideABlockWithoutAllocating)
     const auto starts = runner.engine.voices().getStartCount();
     runner.run (512, { { 0, EngineRunner::on (63) } });
     EXPECT_EQ (runner.engine.voices().getStartCount(), starts) << "key 63 is unmapped: no voice starts";
+}
+
+// Tunings loaded and reset on one thread while another plays blocks, as an
+// editor does while the host plays: every block plays one whole tuning
+// (ThreadSanitizer runs this), and the last one loaded is the one that stays.
+TEST (TuningPlayback, TuningsLoadedWhileBlocksPlayArriveWhole)
+{
+    QuillmereAudioProcessor processor;
+    processor.getValueTreeState().getParameter ("tuningDegrees")->setValueNotifyingHost (1.0f);
+    processor.prepareToPlay (rate, 256);
+
+    const auto nineteen = sourceOf (nineteenEqual());
+    const auto whiteKeys = sourceOf (scaleFile ("5-limit major", justMajor), justMajorMapping());
+    std::atomic<bool> loading { true };
+
+    std::thread audio ([&]
+    {
+        std::mt19937 random (5);
+        juce::MidiBuffer midi;
+        while (loading.load())
+        {
+            midi = makeMidiStorm (random, 256);
+            juce::AudioBuffer<float> buffer (2, 256);
+            processor.processBlock (buffer, midi);
+
+            const auto& tuning = processor.getEngine().tuning();
+            const bool known = tuning == KeyboardTuning {} || tuning == keyboardOf (nineteen) || tuning == keyboardOf (whiteKeys);
+            ASSERT_TRUE (known) << "a block played a tuning that was never loaded whole";
+        }
+    });
+
+    for (int round = 0; round < 200; ++round)
+    {
+        if (round % 3 == 2)
+            processor.resetTuning();
+        else
+            ASSERT_FALSE (processor.loadTuning (round % 3 == 0 ? nineteen : whiteKeys).has_value());
+    }
+
+    ASSERT_FALSE (processor.loadTuning (nineteen).has_value());
+    loading = false;
+    audio.join();
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (processor.getEngine().tuning(), keyboardOf (nineteen));
 }
