@@ -19,3 +19,6 @@ target_include_directories(quillmere_math PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/so
 target_link_libraries(quillmere_math PRIVATE
     juce::juce_recommended_warning_flags
     juce::juce_recommended_config_flags)
+# A pattern may walk a loaded tuning's degrees, so the step mapping needs the
+# tuning library (framework-free too).
+target_link_libraries(quillmere_math PUBLIC quillmere_tuning)

@@ -20,7 +20,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 # processBlock itself, the editor whose timer and envelope view read what the
 # audio thread writes, the MIDI output and the voice lanes the audio thread
 # fills, and the presets the message and host threads load.
-tsan_filter="Sequencer*:PatternPublication*:PatternPublisher*:VoicePublisher*:EngineMath*:DisplaySnapshotConcurrency*:ViewConcurrency*:RealtimeSafety*:Editor*:EnvelopeDisplay*:OscilloscopeDisplay*:*MidiOutput*:PresetLoading*:PresetBar*:*VoiceLanes*"
+tsan_filter="Sequencer*:TuningPlayback*:PatternPublication*:PatternPublisher*:VoicePublisher*:EngineMath*:DisplaySnapshotConcurrency*:ViewConcurrency*:RealtimeSafety*:Editor*:EnvelopeDisplay*:OscilloscopeDisplay*:*MidiOutput*:PresetLoading*:PresetBar*:*VoiceLanes*"
 
 modes=("$@")
 [ ${#modes[@]} -eq 0 ] && modes=(asan tsan)

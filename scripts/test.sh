@@ -28,15 +28,16 @@ tests/package/check_package.sh "$package" build
 # core (a processor is built, restored, saved, restored again and renders a
 # block): about 57 inputs a second from a fresh corpus. A minute (3 400 inputs)
 # missed the exponent that overflows the framework's number reader, which took
-# about 12 000; five minutes on a core reach about 17 000. The MIDI and preset
-# readers run thousands of inputs a second, so two minutes give them hundreds
-# of thousands. The three run at once (two minutes three to two cores, then
-# state alone: about 4.8 minutes of a core for state), so five and a half
-# minutes keep the whole command under half an hour on two cores; the
-# fuzz-long target is there for the runs that go further.
+# about 12 000; four minutes (the first one and a half shared) give it about
+# 12 000. The MIDI and preset
+# readers run thousands of inputs a second, so a minute and a half gives them
+# hundreds of thousands. The three run at once (a minute and a half three to
+# two cores, then state alone), so four minutes keep the whole command, build
+# from nothing included, under half an hour on two cores; the fuzz-long target
+# is there for the runs that go further.
 # QUILLMERE_FUZZ_SECONDS, when set, gives every fuzzer that many seconds instead.
 if [ -n "${QUILLMERE_FUZZ_SECONDS:-}" ]; then
     ./scripts/fuzz.sh "$QUILLMERE_FUZZ_SECONDS"
 else
-    ./scripts/fuzz.sh --parallel state=330 midi=120 preset=120
+    ./scripts/fuzz.sh --parallel state=240 midi=90 preset=90
 fi

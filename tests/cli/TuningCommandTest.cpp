@@ -2,6 +2,7 @@
 
 #include "support/CliRunner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -343,4 +344,164 @@ TEST_F (TuningCommand, MistakenArgumentsAreUsageErrors)
         EXPECT_TRUE (run.err.startsWith ("quillmere-cli: ")) << run.err;
         EXPECT_TRUE (run.err.contains (c.named)) << run.err;
     }
+}
+
+// --scl and --kbm on the commands that build the instrument.
+using TuningOptions = CliFolderTest;
+
+namespace
+{
+// The notes of one pattern cycle (-1 for a rest), and each step's shaped value.
+struct PatternNotes
+{
+    std::vector<int> notes;
+    std::vector<double> shaped;
+};
+
+PatternNotes patternNotes (const juce::StringArray& options)
+{
+    juce::StringArray arguments { "pattern", "--set", "tuningDegrees=on", "--set", "mathRange=24", "--set", "steps=16" };
+    arguments.addArray (options);
+    const auto run = runCliApart (arguments);
+    EXPECT_EQ (run.exitCode, 0) << arguments.joinIntoString (" ") << "\n" << run.err;
+
+    PatternNotes pattern;
+    juce::StringArray columns;
+    for (const auto& line : juce::StringArray::fromLines (run.out.trimEnd()))
+    {
+        if (line.startsWith ("#"))
+            continue;
+
+        const auto cells = juce::StringArray::fromTokens (line, ",", "");
+        if (columns.isEmpty())
+        {
+            columns = cells;
+            continue;
+        }
+
+        pattern.notes.push_back (cells[columns.indexOf ("note")].getIntValue());
+        pattern.shaped.push_back (std::strtod (cells[columns.indexOf ("shaped")].toRawUTF8(), nullptr));
+    }
+
+    EXPECT_FALSE (pattern.notes.empty()) << run.out;
+    return pattern;
+}
+
+bool isWhiteKey (int key)
+{
+    return whiteKeyDegrees[key % 12] >= 0;
+}
+} // namespace
+
+TEST_F (TuningOptions, PatternsWalkTheLoadedScale)
+{
+    const auto nineteen = path ("19.scl");
+    const auto major = path ("major.scl");
+    const auto white = path ("white.kbm");
+    ASSERT_TRUE (juce::File (nineteen).replaceWithText (equalSteps (19, "19-EDO")));
+    ASSERT_TRUE (juce::File (major).replaceWithText (cMajor));
+    ASSERT_TRUE (juce::File (white).replaceWithText (whiteKeysMapping));
+
+    // Under the standard mapping key 60 + d plays degree d, so a step d
+    // degrees from the root (60) is key 60 + d; the range counts degrees, a
+    // shaped value of -1 ... 1 reaching that many below or above.
+    const auto edo = patternNotes ({ "--scl", nineteen });
+    int open = 0;
+    for (size_t step = 0; step < edo.notes.size(); ++step)
+    {
+        if (edo.notes[step] < 0)
+            continue;
+
+        ++open;
+        EXPECT_EQ (edo.notes[step], 60 + static_cast<int> (std::nearbyint (24.0 * std::clamp (edo.shaped[step], -1.0, 1.0)))) << step;
+    }
+    EXPECT_GT (open, 4);
+
+    // With the white-key mapping every note is a white key, and notes a
+    // twelve-note scale would put on black keys exist.
+    const auto diatonic = patternNotes ({ "--kbm", white, "--scl", major });
+    EXPECT_TRUE (std::all_of (diatonic.notes.begin(), diatonic.notes.end(), [] (int note) { return note < 0 || isWhiteKey (note); }));
+    const auto untuned = patternNotes ({});
+    EXPECT_NE (untuned.notes, edo.notes);
+    EXPECT_NE (diatonic.notes, edo.notes);
+
+    // A state keeps the tuning, and --scl replaces the state's.
+    const auto state = path ("19.state");
+    const auto written = runCliApart ({ "state", "--scl", nineteen, "-o", state });
+    ASSERT_EQ (written.exitCode, 0) << written.err;
+    EXPECT_EQ (patternNotes ({ "--state", state }).notes, edo.notes);
+    EXPECT_EQ (patternNotes ({ "--state", state, "--scl", major, "--kbm", white }).notes, diatonic.notes);
+}
+
+TEST_F (TuningOptions, RenderPlaysTheTuning)
+{
+    const auto twelve = path ("12.scl");
+    const auto nineteen = path ("19.scl");
+    ASSERT_TRUE (juce::File (twelve).replaceWithText (equalSteps (12, "12-TET")));
+    ASSERT_TRUE (juce::File (nineteen).replaceWithText (equalSteps (19, "19-EDO")));
+
+    const auto render = [this] (const char* name, const juce::StringArray& tuning)
+    {
+        juce::StringArray arguments { "render", "-o", path (name), "--seconds", "1", "--notes", "61:0:0.8", "--set", "mathEnabled=off" };
+        arguments.addArray (tuning);
+        const auto run = runCliApart (arguments);
+        EXPECT_EQ (run.exitCode, 0) << arguments.joinIntoString (" ") << "\n" << run.err;
+
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE (juce::File (path (name)).loadFileAsData (bytes)) << name;
+        return bytes;
+    };
+
+    const auto untuned = render ("untuned.wav", {});
+    ASSERT_GT (untuned.getSize(), 44u);
+
+    // Twelve equal steps from a file are exactly the instrument untuned; key
+    // 61 under nineteen sounds another pitch.
+    EXPECT_EQ (render ("twelve.wav", { "--scl", twelve }), untuned);
+    EXPECT_NE (render ("nineteen.wav", { "--scl", nineteen }), untuned);
+}
+
+TEST_F (TuningOptions, RefusedTuningsAreNamedAndWriteNothing)
+{
+    const auto good = path ("good.scl");
+    ASSERT_TRUE (juce::File (good).replaceWithText (equalSteps (12, "12-TET")));
+    ASSERT_TRUE (juce::File (path ("bad.scl")).replaceWithText ("! bad.scl\nthree pitches, one not a number\n3\n9/8\n5/4\nfive\n"));
+    ASSERT_TRUE (juce::File (path ("beyond.kbm")).replaceWithText ("1\n0\n127\n60\n69\n440.0\n12\n!\n13\n"));
+    ASSERT_TRUE (juce::File (path ("white.kbm")).replaceWithText (whiteKeysMapping));
+    const auto out = path ("out");
+
+    const struct
+    {
+        juce::StringArray arguments;
+        int exitCode;
+        juce::String begins;  // on stderr, after "quillmere-cli: "
+    } cases[] {
+        { { "state", "--scl", path ("bad.scl"), "-o", out }, 1, path ("bad.scl") + ":6: " },
+        { { "render", "-o", out, "--scl", good, "--kbm", path ("beyond.kbm") }, 1, path ("beyond.kbm") + ":9: degree 13" },
+        { { "export-midi", "-o", out, "--scl", path ("missing.scl") }, 1, path ("missing.scl") + ": cannot be read: " },
+        { { "state", "--scl", folder.getFullPathName(), "-o", out }, 1, folder.getFullPathName() + ": a folder" },
+        { { "state", "--kbm", path ("white.kbm"), "-o", out }, 2, "--kbm needs --scl" },
+        { { "export-midi", "--kbm", path ("white.kbm"), "-o", out }, 2, "--kbm needs --scl" },
+        { { "state", "--scl", good, "--scl", good, "-o", out }, 2, "--scl is given more than once" },
+        { { "render", "-o", out, "--scl" }, 2, "--scl needs a value" },
+        { { "state", "show", good, "--scl", good }, 2, "state show takes no other options" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        const auto run = runCliApart (c.arguments);
+        EXPECT_EQ (run.exitCode, c.exitCode);
+        EXPECT_TRUE (run.err.startsWith ("quillmere-cli: " + c.begins)) << run.err;
+        EXPECT_TRUE (run.out.isEmpty()) << run.out;
+        EXPECT_FALSE (juce::File (out).exists());
+    }
+
+    // A preset holds no tuning: saving one with --scl is refused rather than
+    // dropping the tuning, and no preset is written.
+    const auto presets = folder.getChildFile ("data");
+    const auto saved = runCli ({ "preset", "save", "Tuned", "--scl", good }, { "XDG_DATA_HOME=" + presets.getFullPathName() });
+    EXPECT_EQ (saved.exitCode, 2);
+    EXPECT_TRUE (saved.output.contains ("no tuning")) << saved.output;
+    EXPECT_TRUE (presets.findChildFiles (juce::File::findFiles, true).isEmpty());
 }

@@ -95,7 +95,16 @@ juce::String checkStateBlock (const void* data, size_t size)
     if (reading.xml == nullptr)
         return "the state saved after the restore is refused: " + reading.problem;
 
-    if (reading.xml->getTagName() != "PARAMETERS" || reading.xml->getNumChildElements() != processor.getParameters().size())
+    // One PARAM per parameter, and a TUNING exactly when a tuning was restored.
+    int parameterElements = 0;
+    for (const auto* child : reading.xml->getChildIterator())
+        parameterElements += child->hasTagName ("PARAM") ? 1 : 0;
+
+    const auto tuning = processor.getTuning().current();
+    const int expectedOthers = tuning ? 1 : 0;
+
+    if (reading.xml->getTagName() != "PARAMETERS" || parameterElements != processor.getParameters().size()
+        || reading.xml->getNumChildElements() - parameterElements != expectedOthers)
         return "the state saved after the restore has root <" + reading.xml->getTagName() + "> with "
                + juce::String (reading.xml->getNumChildElements()) + " children";
 
@@ -105,6 +114,10 @@ juce::String checkStateBlock (const void* data, size_t size)
     second.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
     if (const auto difference = compareParameters (processor, second); difference.isNotEmpty())
         return "restoring the saved state does not reproduce the parameters: " + difference;
+
+    if (const auto secondTuning = second.getTuning().current();
+        tuning.has_value() != secondTuning.has_value() || (tuning && tuning->source() != secondTuning->source()))
+        return "restoring the saved state does not reproduce the tuning";
 
     return checkOneBlock (processor);
 }

@@ -10,6 +10,7 @@ towards the interesting formats: a change of parameter layout does not make
 them wrong, so they need regenerating only to follow a format change.
 """
 
+import base64
 import os
 import struct
 import subprocess
@@ -75,6 +76,19 @@ def state_seeds(cli):
                                              '<PARAM id="filterCutoff" value="abc"/><PARAM id="gate" value="-0.5"/>'
                                              '<PARAM id="mathFamily" value="4.6"/><PARAM id="delayTime" value=""/>'
                                              '</PARAMETERS>'))
+    # A tuning: 19 equal steps with a keyboard mapping, and a just scale
+    # alone, as the processor stores the files' text (Base64) in the state.
+    def tuned(scale, mapping=None):
+        element = '<TUNING scaleFile="seed.scl" scale="%s"' % base64.b64encode(scale).decode()
+        if mapping is not None:
+            element += ' mappingFile="seed.kbm" mapping="%s"' % base64.b64encode(mapping).decode()
+        return block(text.replace("</PARAMETERS>", element + "/></PARAMETERS>"))
+
+    nineteen = b"19 equal\n19\n" + b"".join(b"%.6f\n" % (1200.0 * i / 19) for i in range(1, 20))
+    white_keys = b"! white keys\n12\n0\n127\n60\n69\n440.0\n19\n0\nx\n3\nx\n6\n8\nx\n11\nx\n14\nx\n17\n"
+    write("state", "tuning-19-equal.state", tuned(nineteen, white_keys))
+    write("state", "tuning-just.state", tuned(b"just\r\n 4\r\n9/8\r\n5/4\r\n3/2 fifth\r\n2"))
+
     # Length field larger than the block, and smaller than the text.
     write("state", "length-too-large.state", default[:4] + struct.pack("<I", 0xFFFFFFFF) + default[8:])
     write("state", "length-too-small.state", default[:4] + struct.pack("<I", 40) + default[8:])

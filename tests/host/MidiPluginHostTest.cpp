@@ -24,7 +24,7 @@ using reference::SentEvent;
 using TimedMessages = std::vector<std::pair<juce::int64, juce::MidiMessage>>;
 
 constexpr double sampleRate = 48000.0;
-constexpr int numParameters = 86;
+constexpr int numParameters = 87;
 
 juce::String runCli (const juce::StringArray& arguments)
 {

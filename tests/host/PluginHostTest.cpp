@@ -7,7 +7,7 @@
 // instrument's code.
 namespace
 {
-constexpr int numParameters = 86;
+constexpr int numParameters = 87;
 
 struct LoadedPlugin
 {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <random>
+#include <string>
 
 // The audio thread must never allocate: this executable counts every
 // allocation made while a block runs on the counting thread.
@@ -17,6 +18,20 @@ struct RealtimeSafety : BlockRunner
     std::mt19937 random { 20261213 };
 
     juce::MidiBuffer busyMidi (int numSamples) { return makeMidiStorm (random, numSamples); }
+
+    void loadOrResetTuning (bool load)
+    {
+        if (! load)
+            return processor.resetTuning();
+
+        TuningSource source;
+        source.scaleFileName = "7-equal.scl";
+        source.scaleText = "7 equal\n7\n";
+        for (int step = 1; step <= 7; ++step)
+            source.scaleText += std::to_string (1200.0 * step / 7.0) + "\n";
+        ASSERT_FALSE (processor.loadTuning (source).has_value());
+        setValue ("tuningDegrees", 1.0f);
+    }
 
     void randomiseParameters()
     {
@@ -50,6 +65,9 @@ TEST_F (RealtimeSafety, ProcessBlockNeverAllocates)
                 randomiseParameters();
             if (round % 7 == 6)
                 processor.getEngine().requestReset();
+            // A new tuning is taken inside the next block.
+            if (round % 6 == 5)
+                loadOrResetTuning (round % 12 == 5);
 
             allocation_counter::count = 0;
             {

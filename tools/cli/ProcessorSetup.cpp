@@ -22,13 +22,19 @@ ProcessorOptions takeProcessorOptions (Arguments& arguments)
     if (options.presetName && options.stateFile)
         throw UsageError ("--preset and --state exclude each other: a saved state already holds every value");
 
+    options.scalePath = arguments.takeValue ("--scl");
+    options.mappingPath = arguments.takeValue ("--kbm");
+
+    if (options.mappingPath && ! options.scalePath)
+        throw UsageError ("--kbm needs --scl: a keyboard mapping places the degrees of a scale on the keys");
+
     options.assignments = arguments.takeAllValues ("--set");
     return options;
 }
 
 juce::StringArray withProcessorValueOptions (juce::StringArray commandValueOptions)
 {
-    commandValueOptions.addArray (juce::StringArray { "--preset", "--state", "--set" });
+    commandValueOptions.addArray (juce::StringArray { "--preset", "--state", "--scl", "--kbm", "--set" });
     return commandValueOptions;
 }
 
@@ -92,6 +98,14 @@ TuningSource readTuningSourceOrThrow (const juce::String& scalePath, const std::
     return *files.value();
 }
 
+KeyboardTuning keyboardTuningOf (const QuillmereAudioProcessor& processor)
+{
+    // From the loaded files rather than the engine's copy, which reaches the
+    // engine only in a processed block and no command here need process one.
+    const auto tuning = processor.getTuning().current();
+    return tuning ? tuning->keyboard() : KeyboardTuning {};
+}
+
 Preset findPresetOrThrow (const juce::String& name)
 {
     const PresetLibrary library;
@@ -136,6 +150,11 @@ std::unique_ptr<QuillmereAudioProcessor> createConfiguredProcessor (const Proces
 
         processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     }
+
+    // After the state, which may hold a tuning of its own that this replaces.
+    if (options.scalePath)
+        if (const auto refused = processor->loadTuning (readTuningSourceOrThrow (*options.scalePath, options.mappingPath)))
+            throw CliError (refused->message());
 
     // Every assignment is checked before the first is applied.
     std::vector<std::pair<juce::RangedAudioParameter*, float>> changes;

@@ -9,11 +9,13 @@
 class QuillmereAudioProcessor;
 
 // The options every processor-building subcommand shares: a preset or a saved
-// state to load first, then single parameters to set.
+// state to load first, then a tuning, then single parameters to set.
 struct ProcessorOptions
 {
     std::optional<juce::String> presetName;
     std::optional<juce::File> stateFile;
+    std::optional<juce::String> scalePath;    // as typed, for messages
+    std::optional<juce::String> mappingPath;  // only with scalePath
     juce::StringArray assignments;  // "ID=VALUE"
 };
 
@@ -22,6 +24,10 @@ inline constexpr const char* processorOptionsHelp =
     "                        (see 'quillmere-cli presets')\n"
     "  --state FILE          load a saved-state block first (as a host restores a\n"
     "                        project); not together with --preset\n"
+    "  --scl FILE            tune the keys to a Scala scale (.scl), replacing the\n"
+    "                        tuning of --state\n"
+    "  --kbm FILE            the keyboard mapping (.kbm) for --scl; without it,\n"
+    "                        key 60 plays degree 0 and key 69 sounds at 440 Hz\n"
     "  --set ID=VALUE        set one parameter, repeatable; VALUE in the parameter's\n"
     "                        own units, a choice item's text (--set scale=Dorian) or\n"
     "                        an index, on/off/true/false for a switch\n";
@@ -40,6 +46,12 @@ Preset findPresetOrThrow (const juce::String& name);
 // Builds a processor with the options applied; throws UsageError or CliError
 // naming what was wrong before anything is written.
 std::unique_ptr<QuillmereAudioProcessor> createConfiguredProcessor (const ProcessorOptions&);
+
+class KeyboardTuning;
+
+// The tuning the processor's keys play: the loaded one, or twelve equal steps
+// (a record that is not microtuned) when none is.
+KeyboardTuning keyboardTuningOf (const QuillmereAudioProcessor&);
 
 // Reads a whole file or throws CliError naming it.
 juce::MemoryBlock readFileOrThrow (const juce::File&);
