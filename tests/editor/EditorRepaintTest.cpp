@@ -4,6 +4,8 @@
 
 #include "displays/PatternView.h"
 #include "editor/PluginEditor.h"
+#include "editor/pages/TuningPanel.h"
+#include "tuning/ScalaTestText.h"
 
 // What an open editor costs when nothing changes, and how fast a played step
 // reaches the screen. Every repaint below the editor passes through the
@@ -138,6 +140,32 @@ TEST_F (EditorRepaints, AnIdleEditorPaintsNothingForASecondOnEveryPage)
         EXPECT_EQ (editor->getBackgroundRenderCount(), renders) << "the static layers were rendered again";
         EXPECT_EQ (editor->getRefreshIntervalMs(), Editor::idleIntervalMs) << "the timer kept the frame rate";
     }
+}
+
+TEST_F (EditorRepaints, TheTuningReadOutRepaintsOnlyWhenTheTuningChanges)
+{
+    using namespace ScalaTestText;
+    TuningSource source;
+    source.scaleText = scaleFile ("19 equal", equalStepPitches (19, 1200.0));
+    source.scaleFileName = "19edo.scl";
+    ASSERT_FALSE (processor.loadTuning (source).has_value());
+
+    editor->switchToPage (Page::synthFx);
+    runFor (1000);
+    paintAll();
+    recorder->clear();
+
+    runFor (1300);
+    EXPECT_TRUE (recorder->getAreas().empty()) << recorder->getAreas().size() << " repaints with a tuning on show";
+
+    // Changed from elsewhere (a host restoring a project, another window):
+    // the strip shows it, and nothing else is repainted for it.
+    processor.resetTuning();
+    runFor (200);
+    const auto strip = inEditor (*findDescendant<TuningPanel> (*editor));
+    EXPECT_FALSE (recorder->getAreas().empty());
+    for (const auto& area : recorder->getAreas())
+        EXPECT_TRUE (strip.contains (area)) << area.toString() << " lies outside the tuning strip";
 }
 
 TEST_F (EditorRepaints, APlayedStepReachesThePatternViewWithinOneFrameAndRepaintsOnlyWhatMoved)
