@@ -101,9 +101,4 @@ void SynthFxPage::paintStaticLayer (juce::Graphics& g) const
     g.setFont (juce::Font (10.5f));
     g.setColour (Palette::SynthFxPage::waveformNote);
     g.drawText ("FIXED PURE WAVEFORM", 48, 198, 158, 20, juce::Justification::centred, true);
-
-    // Between the tuning's buttons and what it says of the tuning.
-    g.setColour (Palette::SynthFxPage::tuningRule);
-    g.fillRect (static_cast<float> (tuningArea.getX() + 566), static_cast<float> (tuningArea.getY() + 14), 1.0f,
-                static_cast<float> (tuningArea.getHeight() - 28));
 }

@@ -1,6 +1,7 @@
 #include "editor/pages/TuningPanel.h"
 
 #include "core/PluginProcessor.h"
+#include "appearance/Palette.h"
 #include "tuning/ScalaFile.h"
 
 #include <string>
@@ -95,6 +96,17 @@ TuningPanel::~TuningPanel()
 {
     for (auto* button : { &scaleButton, &mappingButton, &equalStepsButton })
         button->setLookAndFeel (nullptr);
+}
+
+void TuningPanel::paint (juce::Graphics& g)
+{
+    paintStaticLayerUnlessBehind (g);
+}
+
+void TuningPanel::paintStaticLayer (juce::Graphics& g) const
+{
+    g.setColour (Palette::SynthFxPage::tuningRule);
+    g.fillRect (566.0f, 14.0f, 1.0f, static_cast<float> (getHeight() - 28));
 }
 
 void TuningPanel::choose (FileKind kind)

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "displays/StaticLayer.h"
 #include "editor/LookAndFeel.h"
 #include "editor/pages/ControlSet.h"
 #include "editor/pages/TuningReadout.h"
@@ -16,8 +17,10 @@ class QuillmereAudioProcessor;
 // project, the way back to twelve equal steps, the switch that puts the
 // patterns on the tuning's degrees, and a read-out of what plays and of what
 // was refused. It covers the strip's panel (the page paints the panel) and
-// lets the clicks between its parts through.
-class TuningPanel : public juce::Component
+// lets the clicks between its parts through; its static layer is the rule
+// between the controls and the read-out.
+class TuningPanel : public juce::Component,
+                    public StaticLayer
 {
 public:
     explicit TuningPanel (QuillmereAudioProcessor&);
@@ -40,6 +43,9 @@ public:
     bool refreshFromProcessor();
 
     const TuningReadout& getReadout() const noexcept { return readout; }
+
+    void paint (juce::Graphics&) override;
+    void paintStaticLayer (juce::Graphics&) const override;
 
 private:
     enum class FileKind { scale, mapping };
