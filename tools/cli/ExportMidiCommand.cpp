@@ -53,7 +53,8 @@ PatternSnapshot computePattern (QuillmereAudioProcessor& processor, int root)
 
     RuntimeParameters runtime;
     RuntimeParameterReader (processor.getValueTreeState()).read (runtime);
-    PatternPublisher publisher (runtime);
+    const auto tuning = processor.getTuning().keyboard();
+    PatternPublisher publisher (runtime, &tuning);
     publisher.prepare (root, blockSize);
 
     for (int block = 0; block < maximumBlocks; ++block)

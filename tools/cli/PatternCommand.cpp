@@ -179,7 +179,8 @@ int runPatternCommand (Arguments& arguments)
     auto processor = createConfiguredProcessor (options);
     RuntimeParameters runtime;
     RuntimeParameterReader (processor->getValueTreeState()).read (runtime);
-    const MathEngine math (runtime);
+    const auto tuning = processor->getTuning().keyboard();
+    const MathEngine math (runtime, &tuning);
 
     const auto table = curve ? curveTable (math) : stepTable (math, root);
 
