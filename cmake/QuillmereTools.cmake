@@ -17,9 +17,10 @@ add_library(quillmere_cli_core STATIC
     tools/cli/RenderCommand.cpp
     tools/cli/SnapshotCommand.cpp
     tools/cli/ExportMidiCommand.cpp
-    tools/cli/PresetsCommand.cpp)
+    tools/cli/PresetsCommand.cpp
+    tools/cli/TuningCommand.cpp)
 
-target_link_libraries(quillmere_cli_core PUBLIC quillmere_shared)
+target_link_libraries(quillmere_cli_core PUBLIC quillmere_shared quillmere_tuning)
 quillmere_use_warnings(quillmere_cli_core)
 
 add_executable(quillmere-cli tools/cli/Main.cpp)

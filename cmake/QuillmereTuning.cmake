@@ -11,7 +11,8 @@ add_library(quillmere_tuning STATIC
     source/tuning/KeyboardMapping.cpp
     source/tuning/TuningTable.cpp
     source/tuning/KeyboardTuning.cpp
-    source/tuning/Tuning.cpp)
+    source/tuning/Tuning.cpp
+    source/tuning/ScalaFile.cpp)
 
 target_include_directories(quillmere_tuning PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")
 # Only the framework's flag sets (no code of it): the warnings every source of

@@ -115,7 +115,7 @@ TEST_F (CliTest, HelpDescribesTheToolAndEachCommand)
     // Every command the tool has, each listed once in the tool's help with a
     // summary, and each with a help of its own that names its usage and has
     // its shared options filled in.
-    const juce::StringArray commands { "params", "state", "pattern", "render", "export-midi", "presets", "preset", "snapshot" };
+    const juce::StringArray commands { "params", "state", "pattern", "render", "export-midi", "presets", "preset", "snapshot", "tuning" };
 
     const auto lines = juce::StringArray::fromLines (tool.output);
     const auto listed = lines.indexOf ("Quillmere's engine without a host. Commands:");
@@ -252,7 +252,7 @@ TEST_F (CliTest, HelpAskedForGoesToStdoutAndMistakesToStderr)
 // included.
 TEST_F (CliTest, OptionDescriptionsStartInOneColumn)
 {
-    const char* const commands[] = { "params", "state", "pattern", "render", "export-midi", "presets", "preset", "snapshot" };
+    const char* const commands[] = { "params", "state", "pattern", "render", "export-midi", "presets", "preset", "snapshot", "tuning" };
 
     std::map<int, juce::StringArray> columns;  // column -> where it was found
     int options = 0;

@@ -22,6 +22,7 @@ int runSnapshotCommand (Arguments&);
 int runExportMidiCommand (Arguments&);
 int runPresetsCommand (Arguments&);
 int runPresetCommand (Arguments&);
+int runTuningCommand (Arguments&);
 
 extern const char* const paramsHelp;
 extern const char* const stateHelp;
@@ -31,6 +32,7 @@ extern const char* const snapshotHelp;
 extern const char* const exportMidiHelp;
 extern const char* const presetsHelp;
 extern const char* const presetHelp;
+extern const char* const tuningHelp;
 
 extern const juce::StringArray stateValueOptions;
 extern const juce::StringArray patternValueOptions;
@@ -38,3 +40,4 @@ extern const juce::StringArray renderValueOptions;
 extern const juce::StringArray snapshotValueOptions;
 extern const juce::StringArray exportMidiValueOptions;
 extern const juce::StringArray presetValueOptions;
+extern const juce::StringArray tuningValueOptions;

@@ -26,6 +26,7 @@ const std::array commands {
     Command { "presets", "list the factory and user presets as JSON", presetsHelp, noValueOptions, runPresetsCommand },
     Command { "preset", "save or delete a user preset, export the VST3 presets", presetHelp, presetValueOptions, runPresetCommand },
     Command { "snapshot", "picture of an editor page as PNG (needs an X display)", snapshotHelp, snapshotValueOptions, runSnapshotCommand },
+    Command { "tuning", "print each key's degree and frequency under a Scala scale", tuningHelp, tuningValueOptions, runTuningCommand },
 };
 
 juce::String helpText (const Command& command)

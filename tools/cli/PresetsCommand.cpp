@@ -30,7 +30,7 @@ const char* const presetHelp =
     "'preset save' writes a user preset of every parameter's value after the\n"
     "options are applied (the defaults, unless --preset or --state says\n"
     "otherwise). Its category is the formula family, or Synth with the math\n"
-    "engine off.\n"
+    "engine off. A preset holds no tuning, so --scl and --kbm are refused.\n"
     "  --description TEXT    the preset's one-line description\n"
     "  --overwrite           replace a user preset of the same name\n"
     "                        (otherwise refused)\n"
@@ -80,6 +80,11 @@ int savePreset (const juce::String& name, Arguments& arguments)
     const bool overwrite = arguments.takeFlag ("--overwrite");
     const auto options = takeProcessorOptions (arguments);
     arguments.expectNoneLeft();
+
+    // Taken and dropped, the tuning would leave a preset that does not sound
+    // as the command line asked.
+    if (options.scalePath)
+        throw UsageError ("a preset holds the parameters but no tuning: --scl would be lost");
 
     if (const auto allowed = PresetLibrary::checkUserPresetName (name); allowed.failed())
         throw UsageError (("cannot save preset: " + allowed.getErrorMessage()).toStdString());

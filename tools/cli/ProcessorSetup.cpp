@@ -7,6 +7,8 @@
 #include "core/PluginProcessor.h"
 #include "parameters/SavedState.h"
 #include "presets/PresetLibrary.h"
+#include "tuning/ScalaFile.h"
+#include "tuning/Tuning.h"
 
 ProcessorOptions takeProcessorOptions (Arguments& arguments)
 {
@@ -20,13 +22,19 @@ ProcessorOptions takeProcessorOptions (Arguments& arguments)
     if (options.presetName && options.stateFile)
         throw UsageError ("--preset and --state exclude each other: a saved state already holds every value");
 
+    options.scalePath = arguments.takeValue ("--scl");
+    options.mappingPath = arguments.takeValue ("--kbm");
+
+    if (options.mappingPath && ! options.scalePath)
+        throw UsageError ("--kbm needs --scl: a keyboard mapping places the degrees of a scale on the keys");
+
     options.assignments = arguments.takeAllValues ("--set");
     return options;
 }
 
 juce::StringArray withProcessorValueOptions (juce::StringArray commandValueOptions)
 {
-    commandValueOptions.addArray (juce::StringArray { "--preset", "--state", "--set" });
+    commandValueOptions.addArray (juce::StringArray { "--preset", "--state", "--scl", "--kbm", "--set" });
     return commandValueOptions;
 }
 
@@ -66,6 +74,28 @@ void writeFileOrThrow (const juce::File& file, const void* data, size_t size)
 
     if (! written || ! temporary.overwriteTargetFileWithTemporary())
         throw CliError (("cannot write file '" + file.getFullPathName() + "'").toStdString());
+}
+
+TuningSource readTuningSourceOrThrow (const juce::String& scalePath, const std::optional<juce::String>& mappingPath)
+{
+    const auto scaleName = scalePath.toStdString();
+    const auto mappingName = mappingPath ? std::optional<std::string> (mappingPath->toStdString()) : std::nullopt;
+
+    const auto files = ScalaFile::sourceFrom (scaleName, mappingName);
+    if (const auto* error = files.error())
+        throw CliError (error->message());
+
+    // The source keeps the files' names without folders, which is what a
+    // project stores; checked under the paths as typed instead, an error
+    // leads the user to the file they named.
+    auto typed = *files.value();
+    typed.scaleFileName = scaleName;
+    typed.mappingFileName = mappingName.value_or ("");
+
+    if (const auto tuning = Tuning::load (std::move (typed)); const auto* error = tuning.error())
+        throw CliError (error->message());
+
+    return *files.value();
 }
 
 Preset findPresetOrThrow (const juce::String& name)
@@ -112,6 +142,11 @@ std::unique_ptr<QuillmereAudioProcessor> createConfiguredProcessor (const Proces
 
         processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     }
+
+    // After the state, which may hold a tuning of its own that this replaces.
+    if (options.scalePath)
+        if (const auto refused = processor->loadTuning (readTuningSourceOrThrow (*options.scalePath, options.mappingPath)))
+            throw CliError (refused->message());
 
     // Every assignment is checked before the first is applied.
     std::vector<std::pair<juce::RangedAudioParameter*, float>> changes;

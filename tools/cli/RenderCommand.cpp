@@ -18,7 +18,7 @@
 #include <optional>
 
 const char* const renderHelp =
-    "usage: quillmere-cli render -o OUT.wav [options] [--preset NAME | --state FILE] [--set ID=VALUE ...]\n"
+    "usage: quillmere-cli render -o OUT.wav [options] [--preset NAME | --state FILE] [--scl FILE [--kbm FILE]] [--set ID=VALUE ...]\n"
     "\n"
     "Plays notes through the instrument offline, block by block exactly as a host\n"
     "would, and writes 32-bit float stereo WAV:\n"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 const char* const snapshotHelp =
-    "usage: quillmere-cli snapshot --page NAME -o FILE.png [options] [--preset NAME | --state FILE] [--set ID=VALUE ...]\n"
+    "usage: quillmere-cli snapshot --page NAME -o FILE.png [options] [--preset NAME | --state FILE] [--scl FILE [--kbm FILE]] [--set ID=VALUE ...]\n"
     "\n"
     "Plays the instrument for a while, opens its editor on one page and writes a\n"
     "picture of it. Needs an X display; on a headless machine run it under\n"

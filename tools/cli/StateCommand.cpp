@@ -8,7 +8,7 @@
 #include "parameters/SavedState.h"
 
 const char* const stateHelp =
-    "usage: quillmere-cli state [--preset NAME | --state FILE] [--set ID=VALUE ...] -o FILE\n"
+    "usage: quillmere-cli state [--preset NAME | --state FILE] [--scl FILE [--kbm FILE]] [--set ID=VALUE ...] -o FILE\n"
     "       quillmere-cli state show FILE\n"
     "\n"
     "The first form writes the saved-state block a host would store with its\n"
@@ -65,7 +65,7 @@ int runStateCommand (Arguments& arguments)
             throw UsageError ("state show needs a FILE");
 
         arguments.expectNoneLeft();
-        if (output || options.presetName || options.stateFile || ! options.assignments.isEmpty())
+        if (output || options.presetName || options.stateFile || options.scalePath || ! options.assignments.isEmpty())
             throw UsageError ("state show takes no other options");
 
         return showState (fileFromArgument (*path));
