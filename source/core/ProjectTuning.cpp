@@ -62,6 +62,12 @@ std::optional<Tuning> ProjectTuning::current() const
     return tuning;
 }
 
+KeyboardTuning ProjectTuning::keyboard() const
+{
+    const std::scoped_lock lock (mutex);
+    return tuning ? tuning->keyboard() : KeyboardTuning {};
+}
+
 juce::String ProjectTuning::getRestoreProblem() const
 {
     const std::scoped_lock lock (mutex);

@@ -26,6 +26,8 @@ public:
 
     // The loaded tuning, or none.
     std::optional<Tuning> current() const;
+    // What the engine plays: the loaded tuning's keys, or twelve equal steps.
+    KeyboardTuning keyboard() const;
     // Why the last restored state's tuning was refused, or empty.
     juce::String getRestoreProblem() const;
     // Bumped by every change of the above, so that a view can tell it must look again.

@@ -2,6 +2,8 @@
 
 #include "support/CliRunner.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -504,4 +506,53 @@ TEST_F (TuningOptions, RefusedTuningsAreNamedAndWriteNothing)
     EXPECT_EQ (saved.exitCode, 2);
     EXPECT_TRUE (saved.output.contains ("no tuning")) << saved.output;
     EXPECT_TRUE (presets.findChildFiles (juce::File::findFiles, true).isEmpty());
+}
+
+// A state's tuning is listed by 'state show'; a state whose tuning cannot be
+// read is listed with the reason and refused by the commands that would play
+// it, unless --scl replaces that tuning.
+TEST_F (TuningOptions, AStatesTuningIsShownAndADamagedOneIsNotPlayedSilently)
+{
+    const auto nineteen = path ("19.scl");
+    ASSERT_TRUE (juce::File (nineteen).replaceWithText (equalSteps (19, "19-EDO")));
+    const auto state = path ("19.state");
+    ASSERT_EQ (runCliApart ({ "state", "--scl", nineteen, "-o", state }).exitCode, 0);
+
+    const auto shown = runCliApart ({ "state", "show", state });
+    ASSERT_EQ (shown.exitCode, 0) << shown.err;
+    const auto lastLine = juce::StringArray::fromLines (shown.out.trimEnd()).strings.getLast();
+    EXPECT_TRUE (lastLine.startsWith ("tuning ")) << lastLine;
+    EXPECT_TRUE (lastLine.contains ("19-EDO (19 degrees) from 19.scl with the standard mapping")) << lastLine;
+
+    // A state without a tuning lists the parameters alone, as it always did.
+    const auto plain = path ("plain.state");
+    ASSERT_EQ (runCliApart ({ "state", "-o", plain }).exitCode, 0);
+    EXPECT_FALSE (runCliApart ({ "state", "show", plain }).out.contains ("tuning "));
+
+    // The scale's count no longer matches its lines: 19 announced, 18 listed.
+    juce::MemoryBlock block;
+    ASSERT_TRUE (juce::File (state).loadFileAsData (block));
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    ASSERT_NE (xml, nullptr);
+    auto* tuning = xml->getChildByName ("TUNING");
+    ASSERT_NE (tuning, nullptr);
+    tuning->setAttribute ("scale", juce::Base64::toBase64 (equalSteps (19, "19-EDO").upToLastOccurrenceOf ("\n", false, false)
+                                                              .upToLastOccurrenceOf ("\n", true, false)));
+    juce::MemoryBlock damagedBlock;
+    juce::AudioProcessor::copyXmlToBinary (*xml, damagedBlock);
+    const auto damaged = path ("damaged.state");
+    ASSERT_TRUE (juce::File (damaged).replaceWithData (damagedBlock.getData(), damagedBlock.getSize()));
+
+    const auto listed = runCliApart ({ "state", "show", damaged });
+    EXPECT_EQ (listed.exitCode, 0) << listed.err;
+    EXPECT_TRUE (listed.out.contains ("The project's tuning could not be read (19.scl:")) << listed.out;
+
+    const auto out = path ("out.wav");
+    const auto refused = runCliApart ({ "render", "-o", out, "--state", damaged });
+    EXPECT_EQ (refused.exitCode, 1);
+    EXPECT_TRUE (refused.err.contains ("cannot load state") && refused.err.contains ("19.scl:")) << refused.err;
+    EXPECT_FALSE (juce::File (out).exists());
+
+    const auto replaced = runCliApart ({ "render", "-o", out, "--seconds", "0.5", "--state", damaged, "--scl", nineteen });
+    EXPECT_EQ (replaced.exitCode, 0) << replaced.err;
 }

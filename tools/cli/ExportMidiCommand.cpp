@@ -7,14 +7,13 @@
 #include "core/PluginProcessor.h"
 #include "core/RuntimeParameterReader.h"
 #include "engine/PatternPublisher.h"
-#include "tuning/KeyboardTuning.h"
 #include "export/MidiExport.h"
 
 #include <algorithm>
 #include <iostream>
 
 const char* const exportMidiHelp =
-    "usage: quillmere-cli export-midi [--root N] [-o FILE.mid] [--preset NAME | --state FILE] [--scl FILE [--kbm FILE]] [--set ID=VALUE ...]\n"
+    "usage: quillmere-cli export-midi [--root N] [-o FILE.mid] [--preset NAME | --state FILE] [--set ID=VALUE ...]\n"
     "\n"
     "Lets the instrument compute the pattern its editor shows, then writes one cycle\n"
     "of it as a standard MIDI file: the same bytes that dragging the editor's export\n"
@@ -54,8 +53,8 @@ PatternSnapshot computePattern (QuillmereAudioProcessor& processor, int root)
 
     RuntimeParameters runtime;
     RuntimeParameterReader (processor.getValueTreeState()).read (runtime);
-    const auto keyboard = keyboardTuningOf (processor);
-    PatternPublisher publisher (runtime, &keyboard);
+    const auto tuning = processor.getTuning().keyboard();
+    PatternPublisher publisher (runtime, &tuning);
     publisher.prepare (root, blockSize);
 
     for (int block = 0; block < maximumBlocks; ++block)

@@ -8,12 +8,11 @@
 #include "core/PluginProcessor.h"
 #include "core/RuntimeParameterReader.h"
 #include "pattern/MathEngine.h"
-#include "tuning/KeyboardTuning.h"
 
 #include <cmath>
 
 const char* const patternHelp =
-    "usage: quillmere-cli pattern [--preset NAME | --state FILE] [--scl FILE [--kbm FILE]] [--set ID=VALUE ...] [--root N] [--curve] [--format csv|json]\n"
+    "usage: quillmere-cli pattern [--preset NAME | --state FILE] [--set ID=VALUE ...] [--root N] [--curve] [--format csv|json]\n"
     "\n"
     "Prints one cycle of the pattern, computed by the instrument's own math engine\n"
     "from the parameters:\n"
@@ -176,13 +175,12 @@ int runPatternCommand (Arguments& arguments)
         throw UsageError (("unknown --format '" + format + "' (expected csv or json)").toStdString());
 
     // The pattern is the math engine's alone: the processor only turns the
-    // options (state, preset, tuning, parameters) into a parameter record and
-    // the keys' tuning.
+    // options (state, preset, parameters) into a parameter record.
     auto processor = createConfiguredProcessor (options);
     RuntimeParameters runtime;
     RuntimeParameterReader (processor->getValueTreeState()).read (runtime);
-    const auto keyboard = keyboardTuningOf (*processor);
-    const MathEngine math (runtime, &keyboard);
+    const auto tuning = processor->getTuning().keyboard();
+    const MathEngine math (runtime, &tuning);
 
     const auto table = curve ? curveTable (math) : stepTable (math, root);
 

@@ -98,14 +98,6 @@ TuningSource readTuningSourceOrThrow (const juce::String& scalePath, const std::
     return *files.value();
 }
 
-KeyboardTuning keyboardTuningOf (const QuillmereAudioProcessor& processor)
-{
-    // From the loaded files rather than the engine's copy, which reaches the
-    // engine only in a processed block and no command here need process one.
-    const auto tuning = processor.getTuning().current();
-    return tuning ? tuning->keyboard() : KeyboardTuning {};
-}
-
 Preset findPresetOrThrow (const juce::String& name)
 {
     const PresetLibrary library;
@@ -149,6 +141,12 @@ std::unique_ptr<QuillmereAudioProcessor> createConfiguredProcessor (const Proces
             throw CliError (("cannot load state '" + options.stateFile->getFullPathName() + "': " + reading.problem).toStdString());
 
         processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+        // A host plays such a project in twelve equal steps and the editor
+        // says why; here nobody would see it, so unless --scl replaces the
+        // tuning anyway the command stops rather than play something else.
+        if (const auto problem = processor->getTuning().getRestoreProblem(); problem.isNotEmpty() && ! options.scalePath)
+            throw CliError (("cannot load state '" + options.stateFile->getFullPathName() + "': " + problem).toStdString());
     }
 
     // After the state, which may hold a tuning of its own that this replaces.

@@ -47,12 +47,6 @@ Preset findPresetOrThrow (const juce::String& name);
 // naming what was wrong before anything is written.
 std::unique_ptr<QuillmereAudioProcessor> createConfiguredProcessor (const ProcessorOptions&);
 
-class KeyboardTuning;
-
-// The tuning the processor's keys play: the loaded one, or twelve equal steps
-// (a record that is not microtuned) when none is.
-KeyboardTuning keyboardTuningOf (const QuillmereAudioProcessor&);
-
 // Reads a whole file or throws CliError naming it.
 juce::MemoryBlock readFileOrThrow (const juce::File&);
 

@@ -17,12 +17,24 @@ const char* const stateHelp =
     "%PROCESSOR_OPTIONS%"
     "\n"
     "'state show' prints every parameter's value and text as the block restores\n"
-    "them, or why the block would be refused.\n";
+    "them, then the tuning it holds, if any, or why that cannot be read; or why\n"
+    "the block would be refused.\n";
 
 const juce::StringArray stateValueOptions = withProcessorValueOptions ({ "-o", "--output" });
 
 namespace
 {
+// "19 equal (19 degrees) from 19edo.scl and white.kbm"
+juce::String describeTuning (const Tuning& tuning)
+{
+    const auto& source = tuning.source();
+    auto text = juce::String::fromUTF8 (tuning.description().c_str()) + " (" + juce::String (tuning.degreeCount()) + " degrees) from "
+                + juce::String::fromUTF8 (source.scaleFileName.c_str());
+
+    return source.hasMapping() ? text + " and " + juce::String::fromUTF8 (source.mappingFileName.c_str())
+                               : text + " with the standard mapping";
+}
+
 int showState (const juce::File& file)
 {
     const auto block = readFileOrThrow (file);
@@ -42,6 +54,13 @@ int showState (const juce::File& file)
         std::cout << parameter.getParameterID().paddedRight (' ', 20) << formatFloatShortest (getParameterValue (parameter)).paddedRight (' ', 14)
                   << text << "\n";
     }
+
+    // Only a state that has a tuning gets the line, so the listing of any
+    // other is what it always was.
+    if (const auto problem = processor.getTuning().getRestoreProblem(); problem.isNotEmpty())
+        std::cout << juce::String ("tuning").paddedRight (' ', 34) << problem << "\n";
+    else if (const auto tuning = processor.getTuning().current())
+        std::cout << juce::String ("tuning").paddedRight (' ', 34) << describeTuning (*tuning) << "\n";
 
     return 0;
 }
