@@ -135,10 +135,21 @@ TEST_F (TuningPanelTest, AScaleIsShownAndPlayedAndAMappingJoinsIt)
     EXPECT_EQ (shown().details, "19 DEGREES " + middleDot + " 19edo.scl " + middleDot + " a432.kbm");
     EXPECT_NEAR (playedTuning().pitchOf (70), 69.0 + 12.0 * std::log2 (432.0 / 440.0) + 12.0 / 19.0, 1.0e-9);
 
-    // A new scale starts on the standard mapping again.
+    // A new scale keeps the mapping, which fits any scale (it names no degree).
+    ASSERT_TRUE (panel->loadScale (write ("5edo.scl", fiveEqual)));
+    EXPECT_EQ (processor.getTuning().current()->source().mappingFileName, "a432.kbm");
+    EXPECT_EQ (shown().details, "5 DEGREES " + middleDot + " 5edo.scl " + middleDot + " a432.kbm");
+    EXPECT_EQ (shown().warning, "");
+
+    // A mapping naming degree 6 does not fit five degrees: the new scale
+    // plays on the standard mapping, and the strip says why.
+    ASSERT_TRUE (panel->loadScale (write ("19edo.scl", nineteenEqual)));
+    ASSERT_TRUE (panel->loadMapping (write ("seven.kbm", linesOf ({ "7", "0", "127", "60", "69", "440.0", "0",
+                                                                     "0", "1", "2", "3", "4", "5", "6" }))));
     ASSERT_TRUE (panel->loadScale (write ("5edo.scl", fiveEqual)));
     EXPECT_FALSE (processor.getTuning().current()->source().hasMapping());
     EXPECT_EQ (shown().details, "5 DEGREES " + middleDot + " 5edo.scl " + middleDot + " standard mapping");
+    EXPECT_TRUE (shown().warning.startsWith ("seven.kbm:") && shown().warning.endsWith ("playing the standard mapping")) << shown().warning;
 }
 
 TEST_F (TuningPanelTest, ARefusedFileIsShownAsAWarningAndLeavesTheTuningThatPlays)

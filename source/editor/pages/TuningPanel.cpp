@@ -147,13 +147,15 @@ bool TuningPanel::load (FileKind kind, const juce::File& file)
 
     // ScalaFile refuses a FIFO, a device or a file over 1 MiB before reading
     // it, so a stray pick cannot hang the message thread.
+    std::optional<juce::String> note;
+
     if (kind == FileKind::scale)
     {
         auto reading = ScalaFile::sourceFrom (path, std::nullopt);
         if (const auto* refused = reading.error())
             error = namedByFileName (*refused, path, name);
         else
-            error = processor.loadTuning (*reading.value());
+            error = loadScaleKeepingMapping (*reading.value(), note);
     }
     else if (const auto tuning = processor.getTuning().current(); ! tuning)
     {
@@ -178,11 +180,39 @@ bool TuningPanel::load (FileKind kind, const juce::File& file)
 
     if (error)
         refusal = Refusal { textOf (error->message()), processor.getTuning().getVersion() };
+    else if (note)
+        refusal = Refusal { *note, processor.getTuning().getVersion() };
     else
         refusal.reset();
 
     showTuning();
     return ! error.has_value();
+}
+
+// A keyboard mapping is a choice of its own (which keys play, the reference
+// pitch), so a new scale keeps the one loaded as long as it fits the scale;
+// one that names degrees the new scale lacks gives way to the standard
+// mapping, and the note says so.
+std::optional<ScalaError> TuningPanel::loadScaleKeepingMapping (TuningSource scale, std::optional<juce::String>& note)
+{
+    if (const auto tuning = processor.getTuning().current(); tuning && tuning->source().hasMapping())
+    {
+        auto withMapping = scale;
+        withMapping.mappingText = tuning->source().mappingText;
+        withMapping.mappingFileName = tuning->source().mappingFileName;
+
+        const auto misfit = processor.loadTuning (std::move (withMapping));
+        if (! misfit)
+            return std::nullopt;
+
+        if (const auto error = processor.loadTuning (std::move (scale)))
+            return error;
+
+        note = textOf (misfit->message()) + "; playing the standard mapping";
+        return std::nullopt;
+    }
+
+    return processor.loadTuning (std::move (scale));
 }
 
 void TuningPanel::resetToEqualSteps()

@@ -6,6 +6,8 @@
 #include "editor/LookAndFeel.h"
 #include "editor/pages/ControlSet.h"
 #include "editor/pages/TuningReadout.h"
+#include "tuning/ScalaError.h"
+#include "tuning/TuningSource.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +54,7 @@ private:
 
     void choose (FileKind);
     bool load (FileKind, const juce::File&);
+    std::optional<ScalaError> loadScaleKeepingMapping (TuningSource scale, std::optional<juce::String>& note);
     bool showTuning();
 
     struct Refusal
