@@ -4,7 +4,7 @@
 # instrument of a MIDI track, plays a held note, records the result, sets
 # parameters, saves, reopens the session in a new process and checks it all.
 #
-#   run_ardour_test.sh [--midi-chain | --host-grid] FORMAT BUNDLE CLI WORK_DIR [BPM]
+#   run_ardour_test.sh [--midi-chain | --host-grid | --tuning] FORMAT BUNDLE CLI WORK_DIR [BPM]
 #   run_ardour_test.sh FORMAT BUNDLE CLI WORK_DIR presets
 #
 #   --midi-chain  the bundle is "Quillmere MIDI": it goes in front of Ardour's
@@ -13,6 +13,9 @@
 #   --host-grid  the instrument with "Host Grid" switched on through the host
 #             and a key held from between two lines of the song's step grid:
 #             the recorded steps must start on the grid, not at the key
+#   --tuning  a project whose instrument state holds a tuning of 19 equal
+#             steps, put into the saved session as another machine's project
+#             brings it: reopened, it must play the tuning and save it again
 #   FORMAT    LV2 or VST3
 #   BUNDLE    the built bundle (Quillmere.lv2, Quillmere.vst3, or the MIDI plug-in's)
 #   CLI       the built quillmere-cli (the expected values come from it)
@@ -33,15 +36,19 @@ set -euo pipefail
 
 midi_chain=0
 host_grid=0
+tuning=0
 if [ "${1:-}" = "--midi-chain" ]; then
     midi_chain=1
     shift
 elif [ "${1:-}" = "--host-grid" ]; then
     host_grid=1
     shift
+elif [ "${1:-}" = "--tuning" ]; then
+    tuning=1
+    shift
 fi
 if [ $# -lt 4 ]; then
-    echo "usage: $0 [--midi-chain | --host-grid] FORMAT BUNDLE CLI WORK_DIR [BPM]" >&2
+    echo "usage: $0 [--midi-chain | --host-grid | --tuning] FORMAT BUNDLE CLI WORK_DIR [BPM]" >&2
     exit 2
 fi
 format=$1
@@ -255,6 +262,51 @@ if [ $host_grid -eq 1 ]; then
         exit 1
     fi
     echo "PASS: Ardour $format host grid"
+    exit 0
+fi
+
+if [ $tuning -eq 1 ]; then
+    step "writing a scale of 19 equal steps and the defaults' state holding it"
+    "$python" "$here/check_tuning.py" block --cli "$cli" --out-dir "$out"
+
+    step "building the session in Ardour ($format, $bpm BPM)"
+    status=0
+    run_ardour "$out/make_session.log" "$here/make_tuning_session.lua" "$format" "$plugin_id" "$work/session" "$out" \
+        "$bpm" || status=$?
+    if [ $status -ne 0 ] || [ ! -e "$out/make_session.done" ]; then
+        echo "FAIL: building the session failed (ardour7-lua exit status $status)"
+        exit 1
+    fi
+
+    step "putting the tuned state into the saved session"
+    "$python" "$here/check_tuning.py" inject --format "$format" --session-dir "$work/session" --snapshot tuning \
+        --block "$out/tuned.state" --out-dir "$out" || { echo "FAIL: the session does not hold the tuned state"; exit 1; }
+
+    step "reopening it in a new Ardour process and recording the held key"
+    record_end=$(awk -F'\t' '$1 == "record_end_sample" { print $2 }' "$out/timeline.tsv")
+    status=0
+    run_ardour "$out/reopen_session.log" "$here/reopen_session.lua" "$work/session" "$out" tuning reopened \
+        "$record_end" || status=$?
+    if [ $status -ne 0 ] || [ ! -e "$out/reopen_session.done" ]; then
+        echo "FAIL: reopening the session failed (ardour7-lua exit status $status)"
+        exit 1
+    fi
+
+    failed=0
+    step "checking the recording against the tuned render"
+    "$python" "$here/check_tuning.py" audio --format "$format" --cli "$cli" --timeline "$out/timeline.tsv" \
+        --capture "$out/capture.tsv" --block "$out/tuned.state" --untuned-block "$out/default.state" \
+        --out-dir "$out" || failed=1
+    step "checking the tuning the plug-in saved again"
+    "$python" "$here/check_tuning.py" restored --format "$format" --cli "$cli" --session-dir "$work/session" \
+        --snapshot reopened --block "$out/tuned.state" --scl "$out/nineteen-equal.scl" --out-dir "$out" || failed=1
+
+    step "done"
+    if [ $failed -ne 0 ]; then
+        echo "FAIL: see the failed expectations above; session and reports in $work"
+        exit 1
+    fi
+    echo "PASS: Ardour $format tuning"
     exit 0
 fi
 
