@@ -903,7 +903,7 @@ def main():
     p.add_argument("--plugin-info", required=True)
     p.add_argument("--bundle", required=True)
     p.add_argument("--scan-log")
-    p.add_argument("--expected-count", type=int, default=86)
+    p.add_argument("--expected-count", type=int, default=87)
     p.set_defaults(run=cmd_parameters)
 
     p = sub.add_parser("audio")
