@@ -203,7 +203,7 @@ def cmd_restored(args):
     failures.expect(saved_scale == scale, f"the scale came back as {len(saved_scale)} bytes unlike the "
                                           f"{len(scale)} of {os.path.basename(args.scl)}")
     print(f"the plug-in saved the tuning {element.get('scaleFile')!r} with {len(saved_scale)} bytes of scale, "
-          f"{'the same bytes' if saved_scale == scale else 'different bytes'} as the file")
+          f"{'the same bytes as' if saved_scale == scale else 'other bytes than'} the file")
 
     # And the parameters came back with it.
     params = load_parameters(args.cli)

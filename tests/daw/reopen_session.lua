@@ -1,5 +1,5 @@
 -- Second half of the Ardour acceptance run, in a fresh ardour7-lua process:
---   arg[1] session dir  the session make_session.lua saved
+--   arg[1] session dir  the session make_session.lua (or make_tuning_session.lua) saved
 --   arg[2] output dir   where the report files go
 --   arg[3] session name (default "acceptance")
 --   arg[4] snapshot     the name to save it under (default "reopened")
