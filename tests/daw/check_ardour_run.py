@@ -680,15 +680,25 @@ def replace_plugin_state_block(session_dir, snapshot, fmt, block):
         f.write(content.replace(text, replacement))
 
 
-def state_values(cli, block_path):
+def state_show(cli, block_path):
+    """What `quillmere-cli state show` reads from a block: every parameter's
+    value and text, and the text of its line on the block's tuning (None for
+    a block without one), which has no value column."""
     result = subprocess.run([cli, "state", "show", block_path], capture_output=True, text=True)
     if result.returncode != 0:
         raise ValueError(f"quillmere-cli refuses the restored state: {result.stdout}{result.stderr}")
-    values = {}
+    values, tuning = {}, None
     for line in result.stdout.splitlines():
         fields = line.split(None, 2)
-        values[fields[0]] = (float(fields[1]), fields[2] if len(fields) > 2 else "")
-    return values
+        if fields[0] == "tuning":
+            tuning = line.split(None, 1)[1]
+        else:
+            values[fields[0]] = (float(fields[1]), fields[2] if len(fields) > 2 else "")
+    return values, tuning
+
+
+def state_values(cli, block_path):
+    return state_show(cli, block_path)[0]
 
 
 def cmd_restored(args):

@@ -3,7 +3,8 @@
 
   block     write a Scala scale of 19 equal steps and the saved-state block
             of the instrument's defaults with that scale in it, as the
-            plug-in keeps a loaded tuning
+            plug-in keeps a loaded tuning (and as `quillmere-cli state
+            --scl` writes it)
   inject    put that block into a saved session as the plug-in's state,
             where Ardour keeps it, as a project made on another machine
             brings it
@@ -31,7 +32,7 @@ from xml.sax.saxutils import quoteattr
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_ardour_run import (Failures, check_held_note, close, fit_to_render, load_parameters,  # noqa: E402
                               midi_note_ons, plugin_state_block, render_held_note, replace_plugin_state_block,
-                              state_root, state_values, state_xml_text, tolerance, np)
+                              state_root, state_show, state_xml_text, tolerance, np)
 
 DIVISIONS = 19
 SCALE_FILE = "nineteen-equal.scl"
@@ -81,14 +82,30 @@ def cmd_block(args):
     with open(tuned_path, "wb") as f:
         f.write(tuned)
 
-    # The instrument takes it with every value where the defaults have it.
-    try:
-        want, got = state_values(args.cli, default_path), state_values(args.cli, tuned_path)
-        failures.expect(got == want, "the tuned state restores other values than the defaults")
-    except ValueError as e:
-        failures.expect(False, str(e))
     print(f"{SCALE_FILE}: {len(scale)} bytes; the defaults' state {len(default)} bytes, with the tuning "
           f"{len(tuned)} bytes")
+
+    # The instrument reads the tuning from it, with every value where the
+    # defaults have it.
+    try:
+        (want, untuned), (got, reading) = state_show(args.cli, default_path), state_show(args.cli, tuned_path)
+        failures.expect(got == want, "the tuned state restores other values than the defaults")
+        failures.expect(untuned is None, f"quillmere-cli reads a tuning from the defaults' state: {untuned}")
+        print(f"quillmere-cli state show: {reading}")
+        failures.expect(reading is not None and SCALE_FILE in reading,
+                        f"quillmere-cli does not read the tuning from {SCALE_FILE} in the state: {reading}")
+    except ValueError as e:
+        failures.expect(False, str(e))
+
+    # The tool loading the scale itself writes the block made here, so the
+    # run tries what a user's project holds.
+    own_path = f"{args.out_dir}/scl-option.state"
+    subprocess.run([args.cli, "state", "--scl", scale_path, "-o", own_path], check=True, capture_output=True)
+    with open(own_path, "rb") as f:
+        own = f.read()
+    failures.expect(own == tuned, f"quillmere-cli state --scl writes {len(own)} bytes unlike the "
+                                  f"{len(tuned)} of the block made here")
+    print(f"quillmere-cli state --scl {SCALE_FILE} writes {'the same' if own == tuned else 'other'} bytes")
     failures.finish()
 
 
@@ -205,10 +222,13 @@ def cmd_restored(args):
     print(f"the plug-in saved the tuning {element.get('scaleFile')!r} with {len(saved_scale)} bytes of scale, "
           f"{'the same bytes as' if saved_scale == scale else 'other bytes than'} the file")
 
-    # And the parameters came back with it.
+    # The instrument reads the same tuning from it, and the parameters came
+    # back with it.
     params = load_parameters(args.cli)
     try:
-        got, want = state_values(args.cli, block_path), state_values(args.cli, args.block)
+        (got, reading), (want, wanted) = state_show(args.cli, block_path), state_show(args.cli, args.block)
+        failures.expect(reading == wanted, f"quillmere-cli reads the tuning of the saved state as {reading!r}, "
+                                           f"that of the tuned state as {wanted!r}")
         differing = [p["id"] for p in params if not close(got[p["id"]][0], want[p["id"]][0], tolerance(p))]
         failures.expect(not differing, f"{len(differing)} parameters differ from the tuned state: "
                                        + ", ".join(differing[:6]))
