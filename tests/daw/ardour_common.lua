@@ -54,6 +54,38 @@ function control_lines(instrument)
     return lines
 end
 
+-- A new 48 kHz session whose tempo is `bpm` from its start. The tempo is set
+-- rather than taken from Ardour's new-session default, so the step length
+-- the checks expect follows from the command line. Returns the tempo map and
+-- the tempo Ardour reports.
+function create_session_at_tempo(session_dir, session_name, bpm)
+    if not create_session(session_dir, session_name, 48000) then fail("create_session") end
+    local tm = Temporal.TempoMap.fetch_writable()
+    tm:set_tempo(Temporal.Tempo(bpm, bpm, 4), Temporal.timepos_t(0))
+    Temporal.TempoMap.update(tm)
+    local tempo_map = Temporal.TempoMap.read()
+    local host_bpm = tempo_map:quarters_per_minute_at(Temporal.timepos_t(0))
+    if math.abs(host_bpm - bpm) > 1e-6 then fail("tempo is " .. host_bpm .. ", wanted " .. bpm) end
+    return tempo_map, host_bpm
+end
+
+-- A MIDI track with two audio outputs whose instrument is the plug-in under
+-- test. Returns the track, its instrument and Ardour's plug-in info.
+function add_instrument_track(format, plugin_id)
+    local plugin_type = ({ LV2 = ARDOUR.PluginType.LV2, VST3 = ARDOUR.PluginType.VST3 })[format]
+    if not plugin_type then fail("unknown format " .. tostring(format)) end
+    local info = ARDOUR.LuaAPI.new_plugin_info(plugin_id, plugin_type)
+    if info:isnil() then fail("Ardour does not list the " .. format .. " plug-in " .. plugin_id) end
+    local tracks = Session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
+        ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, info, nil, nil, 1, "Quillmere " .. format,
+        ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false)
+    if tracks:size() ~= 1 then fail("new_midi_track made no track") end
+    local track = tracks:front()
+    local instrument = track:the_instrument()
+    if instrument:isnil() then fail("the track has no instrument") end
+    return track, instrument, info
+end
+
 -- A MIDI region on `track` holding one held note (note 60, velocity 100, on
 -- at beat 1 and off at beat 7 unless `on_beats` and `off_beats`, Temporal.Beats
 -- from the session's start, say otherwise), as long as the note plus four
@@ -117,7 +149,16 @@ function record_held_note_region(track, tempo_map, on_beats, off_beats)
     held.note_off_sample = tempo_map:sample_at_beats(off_beats)
     held.rate = Session:nominal_sample_rate()
     held.play_end = held.note_off_sample + 4 * held.rate
+    -- Recordings run a quarter of a second longer, so that they cover all
+    -- that plays however the transport's stop falls.
+    held.record_end = held.play_end + held.rate // 4
     region:set_length(Temporal.timecnt_t(held.play_end))
+
+    local notes = {}
+    for n in ARDOUR.LuaAPI.note_list(held.model):iter() do notes[#notes + 1] = n end
+    if #notes ~= 1 then fail("the region holds " .. #notes .. " notes, wanted 1") end
+    print(string.format("region at %d, length %d samples; note %d on %s for %s", region:position():samples(),
+        region:length():samples(), notes[1]:note(), notes[1]:time():str(), notes[1]:length():str()))
     return held
 end
 
@@ -137,6 +178,51 @@ function add_capture_track(track)
     wait_ms(300)
     if Session:transport_sample() ~= 0 then fail("the transport did not return to the start") end
     return capture
+end
+
+-- Rolls the transport with `capture` (add_capture_track) armed from where
+-- it stands to session sample `record_end`, and writes capture.tsv: the
+-- recorded region (position, start, length) and its two files. Returns the
+-- session sample the recording's first sample belongs to.
+function record_capture(capture, record_end)
+    Session:maybe_enable_record(false)
+    local capture_started = ARDOUR.LuaAPI.monotonic_time()
+    Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+    local waited = 0
+    while Session:transport_sample() < record_end do
+        wait_ms(50)
+        waited = waited + 50
+        if waited > 60000 then fail("the transport stalled at sample " .. Session:transport_sample()) end
+    end
+    stop_and_wait_for_region(capture:to_track(), "audio")
+    Session:disable_record(false, false)
+    capture:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
+    print(string.format("recorded for %.2f s of wall time", (ARDOUR.LuaAPI.monotonic_time() - capture_started) / 1e6))
+
+    local captured = {}
+    local first_sample = nil
+    for r in capture:to_track():playlist():region_list():iter() do
+        if r:to_audioregion():isnil() then fail("the capture made a region that is not audio") end
+        captured[#captured + 1] = tsv({ "region", r:position():samples(), r:start():samples(), r:length():samples() })
+        for c = 0, 1 do
+            captured[#captured + 1] = tsv({ "channel", c, r:source(c):to_filesource():path() })
+        end
+        first_sample = r:position():samples() - r:start():samples()
+    end
+    if #captured ~= 3 then fail("wanted one captured stereo region, got " .. #captured .. " lines") end
+    write_file("capture.tsv", table.concat(captured))
+    return first_sample
+end
+
+-- The lines of timeline.tsv every run writes about its held note (see
+-- record_held_note_region): sample rate, tempo, key, velocity and where the
+-- key goes down, comes up, the playing ends and the recording should, in
+-- session samples.
+function held_note_timeline(held, host_bpm)
+    return tsv({ "rate", held.rate }) .. tsv({ "bpm", host_bpm }) .. tsv({ "note", held.note_number })
+        .. tsv({ "velocity", held.note_velocity }) .. tsv({ "note_on_sample", held.note_on_sample })
+        .. tsv({ "note_off_sample", held.note_off_sample }) .. tsv({ "play_end_sample", held.play_end })
+        .. tsv({ "record_end_sample", held.record_end })
 end
 
 -- Sets the values of a plan file (ID, name, plain value, normalised value

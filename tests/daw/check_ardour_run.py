@@ -363,51 +363,144 @@ def correlation(a, b):
     return float(np.dot(a, b)) / denominator if denominator > 0 else 0.0
 
 
-def cmd_audio(args):
-    failures = Failures(f"{args.format} recording")
-    params = {p["id"]: p for p in load_parameters(args.cli)}
-    timeline = read_kv(args.timeline)
-    rate = int(float(timeline["rate"]))
-    bpm = float(timeline["bpm"])
-    note = int(timeline["note"])
-    on, off, end = (int(float(timeline[k])) for k in ("note_on_sample", "note_off_sample", "play_end_sample"))
+def midi_note_ons(path):
+    """Every note-on of a standard MIDI file (the render's --midi-out) as
+    (tick, note), in order of time, with its ticks per quarter note."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"MThd":
+        raise ValueError(f"{path} is not a standard MIDI file")
+    header_size = struct.unpack(">I", data[4:8])[0]
+    division = struct.unpack(">h", data[12:14])[0]
+    pos = 8 + header_size
+    note_ons = []
+    while pos + 8 <= len(data):
+        size = struct.unpack(">I", data[pos + 4:pos + 8])[0]
+        if data[pos:pos + 4] == b"MTrk":
+            track, i, now, status = data[pos + 8:pos + 8 + size], 0, 0, 0
 
+            def number():
+                nonlocal i
+                value = 0
+                while True:
+                    byte = track[i]
+                    i += 1
+                    value = (value << 7) | (byte & 0x7F)
+                    if byte < 0x80:
+                        return value
+
+            while i < len(track):
+                now += number()
+                if track[i] & 0x80:
+                    status = track[i]
+                    i += 1
+                if status == 0xFF:
+                    i += 1  # the meta event's type
+                    length = number()
+                    i += length
+                elif status in (0xF0, 0xF7):
+                    length = number()
+                    i += length
+                else:
+                    kind = status & 0xF0
+                    data_bytes = 1 if kind in (0xC0, 0xD0) else 2
+                    if kind == 0x90 and track[i + 1] > 0:
+                        note_ons.append((now, track[i]))
+                    i += data_bytes
+        pos += 8 + size
+    return sorted(note_ons), division
+
+
+def read_recording(capture):
+    """The recorded region (position, start, length in session samples), the
+    files' sample rate and the two channels, from a run's capture.tsv."""
     region, paths = None, {}
-    with open(args.capture) as f:
+    with open(capture) as f:
         for line in f:
             fields = line.rstrip("\n").split("\t")
             if fields[0] == "region":
                 region = tuple(int(float(v)) for v in fields[1:])
             else:
                 paths[int(fields[1])] = fields[2]
-    position, start, length = region
-    failures.expect(position == 0 and start == 0, f"the recording starts at {position} (offset {start}), not at 0")
     file_rate, left = read_wav(paths[0])
     _, right = read_wav(paths[1])
-    failures.expect(file_rate == rate, f"recorded at {file_rate} Hz, the session runs at {rate} Hz")
     n = min(len(left), len(right))
-    audio = np.column_stack([left[:n, 0], right[:n, 0]])
+    return region, file_rate, np.column_stack([left[:n, 0], right[:n, 0]])
+
+
+def render_held_note(cli, path, rate, bpm, end, note, on, off, options=()):
+    """`quillmere-cli render` of the held note at the session's rate and tempo,
+    `end` samples long; `options` go to the render as they are."""
+    subprocess.run([cli, "render", "-o", path, "--sample-rate", str(rate), "--bpm", f"{bpm:g}",
+                    "--seconds", f"{end / rate:.6f}", "--notes", f"{note}:{on / rate:.6f}:{off / rate:.6f}:100"]
+                   + list(options), check=True, capture_output=True, text=True)
+    _, reference = read_wav(path)
+    return reference[:end]
+
+
+def fit_to_render(held, reference):
+    """How the recording of the held note fits a render of it: the offset that
+    lines them up best (within 50 ms), and there the correlation over the
+    note and its release, the level difference and each step's correlation."""
+    rate, audio = held.rate, held.audio
+    span = slice(max(held.on - rate // 10, 0), min(held.off + rate, held.end))
+    lag = best_lag(held.mono[span], reference[span].mean(axis=1), rate // 20)
+    shifted = np.roll(reference, lag, axis=0)
+    overall = correlation(audio[span].ravel(), shifted[span].ravel())
+    level = rms_db(audio[span]) - rms_db(shifted[span])
+    steps = [correlation(audio[s:s + held.step_samples].ravel(), shifted[s:s + held.step_samples].ravel())
+             for s in held.steps]
+    return lag, overall, level, steps
+
+
+class HeldNote:
+    """The recording of a run's held note and where it lies: rate, tempo,
+    key, the samples where it went down and up and the playing ended, the
+    default step and each step's start, the audio and its mono mix, and the
+    render it was compared with."""
+
+
+def check_held_note(failures, cli, timeline_path, capture_path, out_dir, render_options=(), rendered="quillmere-cli render"):
+    """The checks of a recorded held note at the default step rate: silence
+    before it and after its release, sound and an onset at every step, and
+    a match with the render of the same note given `render_options`."""
+    params = {p["id"]: p for p in load_parameters(cli)}
+    timeline = read_kv(timeline_path)
+    held = HeldNote()
+    rate = held.rate = int(float(timeline["rate"]))
+    bpm = held.bpm = float(timeline["bpm"])
+    note = held.note = int(timeline["note"])
+    on, off, end = (int(float(timeline[k])) for k in ("note_on_sample", "note_off_sample", "play_end_sample"))
+    held.on, held.off, held.end = on, off, end
+
+    region, file_rate, audio = read_recording(capture_path)
+    position, start, length = region
+    failures.expect(position == 0 and start == 0, f"the recording starts at {position} (offset {start}), not at 0")
+    failures.expect(file_rate == rate, f"recorded at {file_rate} Hz, the session runs at {rate} Hz")
+    n = len(audio)
     if not failures.expect(n >= end, f"the recording has {n} samples, the test played {end}"):
         failures.finish()
     mono = audio.mean(axis=1)
+    held.audio, held.mono = audio, mono
     seconds = lambda s: s / rate
 
     rate_param = params["rate"]
     rate_text = rate_param["items"][int(rate_param["default"])]
     step = step_seconds(rate_text, bpm)
-    step_samples = int(round(step * rate))
-    steps = [on + k * step_samples for k in range(int((off - on) // step_samples) + 1) if on + k * step_samples < off]
+    step_samples = held.step_samples = int(round(step * rate))
+    steps = held.steps = [on + k * step_samples for k in range(int((off - on) // step_samples) + 1)
+                          if on + k * step_samples < off]
     print(f"held note {note} from {seconds(on):.3f} s to {seconds(off):.3f} s at {bpm:g} BPM; "
           f"default rate {rate_text} -> step {step * 1000:.1f} ms, {len(steps)} steps expected")
 
     before = rms_db(audio[:max(on - rate // 100, 0)])
-    held = rms_db(audio[on:off])
+    held_db = rms_db(audio[on:off])
     tail_from = off + 2 * rate
     tail = rms_db(audio[tail_from:end])
-    print(f"RMS before the note {before:.1f} dBFS, while held {held:.1f} dBFS, "
+    print(f"RMS before the note {before:.1f} dBFS, while held {held_db:.1f} dBFS, "
           f"from {seconds(tail_from - off):.0f} s after release {tail:.1f} dBFS")
     failures.expect(before < -80, f"sound before the note: {before:.1f} dBFS")
-    failures.expect(held > -40, f"the held note is too quiet: {held:.1f} dBFS")
+    failures.expect(held_db > -40, f"the held note is too quiet: {held_db:.1f} dBFS")
     failures.expect(tail < -80, f"not silent 2 s after the release: {tail:.1f} dBFS")
 
     frame = rate // 100
@@ -445,27 +538,21 @@ def cmd_audio(args):
 
     # The engine without any host renders the same note at the same tempo; the
     # recording through Ardour must be that sound, step for step.
-    reference_path = f"{args.out_dir}/reference.wav"
-    subprocess.run([args.cli, "render", "-o", reference_path, "--sample-rate", str(rate), "--bpm", f"{bpm:g}",
-                    "--seconds", f"{end / rate:.6f}", "--notes", f"{note}:{on / rate:.6f}:{off / rate:.6f}:100"],
-                   check=True, capture_output=True, text=True)
-    _, reference = read_wav(reference_path)
-    reference = reference[:end]
-    span = slice(max(on - rate // 10, 0), min(off + rate, end))
-    lag = best_lag(mono[span], reference[span].mean(axis=1), rate // 20)
-    shifted = np.roll(reference, lag, axis=0)
-    overall = correlation(audio[span].ravel(), shifted[span].ravel())
-    level = rms_db(audio[span]) - rms_db(shifted[span])
-    print(f"against quillmere-cli render: offset {lag} samples, correlation {overall:.5f}, level {level:+.2f} dB")
+    reference = render_held_note(cli, f"{out_dir}/reference.wav", rate, bpm, end, note, on, off, render_options)
+    held.reference = reference
+    lag, overall, level, step_fits = fit_to_render(held, reference)
+    print(f"against {rendered}: offset {lag} samples, correlation {overall:.5f}, level {level:+.2f} dB")
     failures.expect(abs(lag) <= rate // 1000, f"the recording is {lag} samples off the engine's own render")
     failures.expect(overall >= 0.99, f"the recording correlates {overall:.4f} with the engine's own render")
     failures.expect(abs(level) <= 0.5, f"the recording is {level:+.2f} dB off the engine's own render")
-    poor = []
-    for k, s in enumerate(steps):
-        c = correlation(audio[s:s + step_samples].ravel(), shifted[s:s + step_samples].ravel())
-        if c < 0.95:
-            poor.append((k, round(c, 3)))
+    poor = [(k, round(c, 3)) for k, c in enumerate(step_fits) if c < 0.95]
     failures.expect(not poor, f"steps that differ from the engine's own render (index, correlation): {poor}")
+    return held
+
+
+def cmd_audio(args):
+    failures = Failures(f"{args.format} recording")
+    check_held_note(failures, args.cli, args.timeline, args.capture, args.out_dir)
     failures.finish()
 
 
@@ -473,43 +560,86 @@ def cmd_audio(args):
 # Restored state
 
 
+JUCE_BASE64 = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+
+
 def juce_base64_decode(text):
     """JUCE's MemoryBlock::toBase64Encoding format: '<size>.<6-bit characters>', little-endian bits."""
     size_text, _, body = text.partition(".")
-    alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
     accumulator, bits = 0, 0
     for ch in body:
-        accumulator |= alphabet.index(ch) << bits
+        accumulator |= JUCE_BASE64.index(ch) << bits
         bits += 6
     return accumulator.to_bytes((bits + 7) // 8, "little")[:int(size_text)]
 
 
-def vst3_component_state(chunk):
-    """The component ('Comp') entry of the VST3 preset stream Ardour stores, without the
-    private data JUCE's wrapper appends after the plug-in's own block."""
+def juce_base64_encode(data):
+    """The inverse of juce_base64_decode, character for character what JUCE writes."""
+    accumulator = int.from_bytes(data, "little")
+    count = (len(data) * 8 + 5) // 6
+    return f"{len(data)}." + "".join(JUCE_BASE64[(accumulator >> (6 * i)) & 63] for i in range(count))
+
+
+def vst3_chunk_entries(chunk):
+    """The entries of a VST3 preset stream's chunk list: (ID, offset, size)."""
     if chunk[:4] != b"VST3":
         raise ValueError("the VST3 chunk is not a VST3 preset stream")
     list_offset = struct.unpack("<q", chunk[40:48])[0]
     if chunk[list_offset:list_offset + 4] != b"List":
         raise ValueError("the VST3 chunk has no chunk list")
     count = struct.unpack("<i", chunk[list_offset + 4:list_offset + 8])[0]
+    entries = []
     for i in range(count):
         entry = list_offset + 8 + i * 20
-        cid = chunk[entry:entry + 4]
-        offset, size = struct.unpack("<qq", chunk[entry + 4:entry + 20])
+        entries.append((chunk[entry:entry + 4],) + struct.unpack("<qq", chunk[entry + 4:entry + 20]))
+    return entries
+
+
+def vst3_component_data(chunk):
+    """The component ('Comp') entry of the VST3 preset stream Ardour stores, as
+    the plug-in's own block and the private data JUCE's wrapper appends to it
+    (a zero, the data, its size and a marker, all read from the end)."""
+    for cid, offset, size in vst3_chunk_entries(chunk):
         if cid == b"Comp":
             data = chunk[offset:offset + size]
             break
     else:
         raise ValueError("the VST3 chunk has no component state")
     marker = b"JUCEPrivateData"
-    if data.endswith(marker):
-        private_size = struct.unpack("<Q", data[-len(marker) - 8:-len(marker)])[0]
-        data = data[:len(data) - len(marker) - 8 - private_size - 8]
-    return data
+    if not data.endswith(marker):
+        return data, b""
+    private_size = struct.unpack("<Q", data[-len(marker) - 8:-len(marker)])[0]
+    own = len(data) - len(marker) - 8 - private_size - 8
+    return data[:own], data[own:]
 
 
-def plugin_state_block(session_dir, snapshot, fmt):
+def vst3_component_state(chunk):
+    """The plug-in's own block in the component entry of a VST3 preset stream."""
+    return vst3_component_data(chunk)[0]
+
+
+def vst3_with_component_state(chunk, block):
+    """The preset stream with the plug-in's own block replaced by `block` and
+    every other byte of every entry kept: the entries' data in the order it
+    was, then the chunk list in its order with the new offsets."""
+    entries = vst3_chunk_entries(chunk)
+    _, private = vst3_component_data(chunk)
+    body, placed = bytearray(chunk[:48]), {}
+    for cid, offset, size in sorted(entries, key=lambda e: e[1]):
+        data = block + private if cid == b"Comp" else chunk[offset:offset + size]
+        placed[cid] = (len(body), len(data))
+        body += data
+    body[40:48] = struct.pack("<q", len(body))
+    body += b"List" + struct.pack("<i", len(entries))
+    for cid, _, _ in entries:
+        body += cid + struct.pack("<qq", *placed[cid])
+    return bytes(body)
+
+
+def plugin_state_text(session_dir, snapshot, fmt):
+    """Where a saved session keeps the plug-in's state, as text: the file
+    (the LV2 state.ttl, or the .ardour for the VST3) and the text in it
+    that encodes the state (JUCE's state string, or the chunk's Base64)."""
     tree = ElementTree.parse(f"{session_dir}/{snapshot}.ardour")
     kind = fmt.lower()
     processors = [p for p in tree.iter("Processor") if p.get("type") == kind]
@@ -518,24 +648,57 @@ def plugin_state_block(session_dir, snapshot, fmt):
     processor = processors[0]
     if fmt == "LV2":
         state_dir = processor.find("lv2").get("state-dir")
-        with open(f"{session_dir}/plugins/{processor.get('id')}/{state_dir}/state.ttl") as f:
-            ttl = f.read()
-        m = re.search(r':StateString>\s+"([^"]*)"', ttl)
+        path = f"{session_dir}/plugins/{processor.get('id')}/{state_dir}/state.ttl"
+        with open(path) as f:
+            m = re.search(r':StateString>\s+"([^"]*)"', f.read())
         if not m:
             raise ValueError("the LV2 state holds no JUCE state string")
-        return juce_base64_decode(m.group(1))
-    return vst3_component_state(base64.b64decode(processor.find("vst3").find("chunk").text))
+        return path, m.group(1)
+    return f"{session_dir}/{snapshot}.ardour", processor.find("vst3").find("chunk").text.strip()
 
 
-def state_values(cli, block_path):
+def plugin_state_block(session_dir, snapshot, fmt):
+    _, text = plugin_state_text(session_dir, snapshot, fmt)
+    if fmt == "LV2":
+        return juce_base64_decode(text)
+    return vst3_component_state(base64.b64decode(text))
+
+
+def replace_plugin_state_block(session_dir, snapshot, fmt, block):
+    """Puts `block` into a saved session as the plug-in's state, where and as
+    Ardour keeps it, changing nothing else in the file."""
+    path, text = plugin_state_text(session_dir, snapshot, fmt)
+    if fmt == "LV2":
+        replacement = juce_base64_encode(block)
+    else:
+        replacement = base64.b64encode(vst3_with_component_state(base64.b64decode(text), block)).decode("ascii")
+    with open(path) as f:
+        content = f.read()
+    if content.count(text) != 1:
+        raise ValueError(f"the plug-in's state appears {content.count(text)} times in {path}, wanted once")
+    with open(path, "w") as f:
+        f.write(content.replace(text, replacement))
+
+
+def state_show(cli, block_path):
+    """What `quillmere-cli state show` reads from a block: every parameter's
+    value and text, and the text of its line on the block's tuning (None for
+    a block without one), which has no value column."""
     result = subprocess.run([cli, "state", "show", block_path], capture_output=True, text=True)
     if result.returncode != 0:
         raise ValueError(f"quillmere-cli refuses the restored state: {result.stdout}{result.stderr}")
-    values = {}
+    values, tuning = {}, None
     for line in result.stdout.splitlines():
         fields = line.split(None, 2)
-        values[fields[0]] = (float(fields[1]), fields[2] if len(fields) > 2 else "")
-    return values
+        if fields[0] == "tuning":
+            tuning = line.split(None, 1)[1]
+        else:
+            values[fields[0]] = (float(fields[1]), fields[2] if len(fields) > 2 else "")
+    return values, tuning
+
+
+def state_values(cli, block_path):
+    return state_show(cli, block_path)[0]
 
 
 def cmd_restored(args):
@@ -634,10 +797,25 @@ def cmd_labels(args):
                      for p in presets)
 
 
+def state_xml_text(block):
+    """The XML text of a saved-state block: JUCE's binary XML, "VC2!", the
+    text's length (32 bits, little-endian), the text and a zero byte."""
+    if block[:4] != b"VC2!":
+        raise ValueError("the state block does not begin with VC2!")
+    length = struct.unpack("<I", block[4:8])[0]
+    if len(block) != 8 + length + 1 or block[-1] != 0:
+        raise ValueError(f"the state block is {len(block)} bytes long, its length field says {length} + 9")
+    return block[8:8 + length].decode("utf-8")
+
+
+def state_root(block):
+    """The root element of a saved-state block."""
+    return ElementTree.fromstring(state_xml_text(block))
+
+
 def state_preset_name(block):
     """The preset attribute of the saved-state block's root element, or None."""
-    text = block[8:].split(b"\0", 1)[0].decode("utf-8")
-    return ElementTree.fromstring(text).get("preset")
+    return state_root(block).get("preset")
 
 
 def cmd_presets(args):
@@ -735,7 +913,7 @@ def main():
     p.add_argument("--plugin-info", required=True)
     p.add_argument("--bundle", required=True)
     p.add_argument("--scan-log")
-    p.add_argument("--expected-count", type=int, default=86)
+    p.add_argument("--expected-count", type=int, default=87)
     p.set_defaults(run=cmd_parameters)
 
     p = sub.add_parser("audio")

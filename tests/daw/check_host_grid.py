@@ -16,15 +16,14 @@ same key with the same song position, never from numbers written down here.
 import argparse
 import math
 import os
-import struct
 import subprocess
 import sys
 from fractions import Fraction
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_ardour_run import (Failures, best_lag, close, correlation, load_parameters, normalise,  # noqa: E402
-                              plain_value, plugin_state_block, read_kv, read_plan, read_wav, rms_db,
-                              state_values, step_seconds, tolerance, np)
+from check_ardour_run import (Failures, best_lag, close, correlation, load_parameters, midi_note_ons,  # noqa: E402
+                              normalise, plain_value, plugin_state_block, read_kv, read_plan, read_recording,
+                              read_wav, rms_db, state_values, step_seconds, tolerance, np)
 
 PLAN = [("hostGrid", True)]
 
@@ -59,69 +58,6 @@ def quarters_of(text, ticks_per_beat):
     return int(beats) + sign * Fraction(int(ticks), ticks_per_beat)
 
 
-def read_recording(capture):
-    region, paths = None, {}
-    with open(capture) as f:
-        for line in f:
-            fields = line.rstrip("\n").split("\t")
-            if fields[0] == "region":
-                region = tuple(int(float(v)) for v in fields[1:])
-            else:
-                paths[int(fields[1])] = fields[2]
-    file_rate, left = read_wav(paths[0])
-    _, right = read_wav(paths[1])
-    n = min(len(left), len(right))
-    return region, file_rate, np.column_stack([left[:n, 0], right[:n, 0]])
-
-
-def midi_note_on_ticks(path):
-    """Ticks of every note-on of a standard MIDI file (the render's --midi-out),
-    with its ticks per quarter note."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:4] != b"MThd":
-        raise ValueError(f"{path} is not a standard MIDI file")
-    header_size = struct.unpack(">I", data[4:8])[0]
-    division = struct.unpack(">h", data[12:14])[0]
-    pos = 8 + header_size
-    ticks = []
-    while pos + 8 <= len(data):
-        size = struct.unpack(">I", data[pos + 4:pos + 8])[0]
-        if data[pos:pos + 4] == b"MTrk":
-            track, i, now, status = data[pos + 8:pos + 8 + size], 0, 0, 0
-
-            def number():
-                nonlocal i
-                value = 0
-                while True:
-                    byte = track[i]
-                    i += 1
-                    value = (value << 7) | (byte & 0x7F)
-                    if byte < 0x80:
-                        return value
-
-            while i < len(track):
-                now += number()
-                if track[i] & 0x80:
-                    status = track[i]
-                    i += 1
-                if status == 0xFF:
-                    i += 1  # the meta event's type
-                    length = number()
-                    i += length
-                elif status in (0xF0, 0xF7):
-                    length = number()
-                    i += length
-                else:
-                    kind = status & 0xF0
-                    data_bytes = 1 if kind in (0xC0, 0xD0) else 2
-                    if kind == 0x90 and track[i + 1] > 0:
-                        ticks.append(now)
-                    i += data_bytes
-        pos += 8 + size
-    return sorted(ticks), division
-
-
 def render(cli, out_dir, name, rate, bpm, seconds, song_start, note, velocity, key_down, key_up, extra):
     wav, mid = f"{out_dir}/{name}.wav", f"{out_dir}/{name}.mid"
     subprocess.run([cli, "render", "-o", wav, "--midi-out", mid, "--sample-rate", str(rate), "--bpm", f"{bpm:g}",
@@ -129,8 +65,8 @@ def render(cli, out_dir, name, rate, bpm, seconds, song_start, note, velocity, k
                     "--notes", f"{note}:{key_down:.9f}:{key_up:.9f}:{velocity}"] + extra,
                    check=True, capture_output=True, text=True)
     _, audio = read_wav(wav)
-    ticks, division = midi_note_on_ticks(mid)
-    return audio, ticks, division
+    note_ons, division = midi_note_ons(mid)
+    return audio, [tick for tick, _ in note_ons], division
 
 
 # --------------------------------------------------------------------------

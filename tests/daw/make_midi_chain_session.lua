@@ -24,16 +24,7 @@ io.stdout:setvbuf("line")
 local plugin_type = ({ LV2 = ARDOUR.PluginType.LV2, VST3 = ARDOUR.PluginType.VST3 })[format]
 if not plugin_type then fail("unknown format " .. tostring(format)) end
 
-if not create_session(session_dir, session_name, 48000) then fail("create_session") end
-
-do
-    local tm = Temporal.TempoMap.fetch_writable()
-    tm:set_tempo(Temporal.Tempo(bpm, bpm, 4), Temporal.timepos_t(0))
-    Temporal.TempoMap.update(tm)
-end
-local tempo_map = Temporal.TempoMap.read()
-local host_bpm = tempo_map:quarters_per_minute_at(Temporal.timepos_t(0))
-if math.abs(host_bpm - bpm) > 1e-6 then fail("tempo is " .. host_bpm .. ", wanted " .. bpm) end
+local tempo_map, host_bpm = create_session_at_tempo(session_dir, session_name, bpm)
 
 ----------------------------------------------------------------------------
 -- The track: the synth, then the plug-in inserted in front of it. The track
@@ -128,42 +119,14 @@ write_file("host_set.tsv", table.concat(set_lines))
 ----------------------------------------------------------------------------
 -- A MIDI region holding one held note (ardour_common.lua).
 local held = record_held_note_region(track, tempo_map)
-local region, model, note_number, note_velocity = held.region, held.model, held.note_number, held.note_velocity
-local note_on_sample, note_off_sample, rate, play_end = held.note_on_sample, held.note_off_sample, held.rate, held.play_end
 
 ----------------------------------------------------------------------------
 -- Record what the synth plays.
 
 local capture = add_capture_track(track)
 
-Session:maybe_enable_record(false)
-Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
-local record_end = play_end + rate // 4
-local waited = 0
-while Session:transport_sample() < record_end do
-    wait_ms(50)
-    waited = waited + 50
-    if waited > 60000 then fail("the transport stalled at sample " .. Session:transport_sample()) end
-end
-stop_and_wait_for_region(capture:to_track(), "audio")
-Session:disable_record(false, false)
-capture:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
-
-local captured = {}
-for r in capture:to_track():playlist():region_list():iter() do
-    local ar = r:to_audioregion()
-    if ar:isnil() then fail("the capture made a region that is not audio") end
-    captured[#captured + 1] = tsv({ "region", r:position():samples(), r:start():samples(), r:length():samples() })
-    for c = 0, 1 do
-        captured[#captured + 1] = tsv({ "channel", c, r:source(c):to_filesource():path() })
-    end
-end
-if #captured ~= 3 then fail("wanted one captured stereo region, got " .. #captured .. " lines") end
-write_file("capture.tsv", table.concat(captured))
-
-write_file("timeline.tsv", tsv({ "rate", rate }) .. tsv({ "bpm", host_bpm }) .. tsv({ "note", note_number })
-    .. tsv({ "velocity", note_velocity }) .. tsv({ "note_on_sample", note_on_sample })
-    .. tsv({ "note_off_sample", note_off_sample }) .. tsv({ "play_end_sample", play_end }))
+record_capture(capture, held.record_end)
+write_file("timeline.tsv", held_note_timeline(held, host_bpm))
 
 Session:save_state("", false, false, false, false, false)
 close_session()

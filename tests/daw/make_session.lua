@@ -20,38 +20,14 @@ local session_name = "acceptance"
 -- The shared helpers live beside this script.
 dofile(debug.getinfo(1, "S").source:sub(2):match("(.*/)") .. "ardour_common.lua")
 
-local plugin_type = ({ LV2 = ARDOUR.PluginType.LV2, VST3 = ARDOUR.PluginType.VST3 })[format]
-if not plugin_type then fail("unknown format " .. tostring(format)) end
-
-if not create_session(session_dir, session_name, 48000) then fail("create_session") end
+local tempo_map, host_bpm = create_session_at_tempo(session_dir, session_name, bpm)
 print("backend: " .. AudioEngine:current_backend_name() .. " at " .. Session:nominal_sample_rate() .. " Hz")
-
--- The tempo is set rather than assumed from Ardour's new-session default, so
--- the step length the checks expect follows from the command line.
-do
-    local tm = Temporal.TempoMap.fetch_writable()
-    tm:set_tempo(Temporal.Tempo(bpm, bpm, 4), Temporal.timepos_t(0))
-    Temporal.TempoMap.update(tm)
-end
-local tempo_map = Temporal.TempoMap.read()
-local host_bpm = tempo_map:quarters_per_minute_at(Temporal.timepos_t(0))
-if math.abs(host_bpm - bpm) > 1e-6 then fail("tempo is " .. host_bpm .. ", wanted " .. bpm) end
 
 ----------------------------------------------------------------------------
 -- The instrument track
 
-local info = ARDOUR.LuaAPI.new_plugin_info(plugin_id, plugin_type)
-if info:isnil() then fail("Ardour does not list the " .. format .. " plug-in " .. plugin_id) end
+local track, instrument, info = add_instrument_track(format, plugin_id)
 write_file("plugin_info.tsv", tsv({ format, info.name, info.unique_id, info.category, info.path, tostring(info:is_instrument()) }))
-
-local midi = ARDOUR.DataType("midi")
-local audio = ARDOUR.DataType("audio")
-local tracks = Session:new_midi_track(ARDOUR.ChanCount(midi, 1), ARDOUR.ChanCount(audio, 2), true, info, nil, nil, 1,
-    "Quillmere " .. format, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false)
-if tracks:size() ~= 1 then fail("new_midi_track made no track") end
-local track = tracks:front()
-local instrument = track:the_instrument()
-if instrument:isnil() then fail("the track has no instrument") end
 local insert = instrument:to_insert()
 local plugin = insert:plugin(0)
 print("instrument: " .. plugin:name() .. " (" .. plugin:unique_id() .. ")")
@@ -87,14 +63,6 @@ end
 ----------------------------------------------------------------------------
 -- A MIDI region holding one held note (ardour_common.lua).
 local held = record_held_note_region(track, tempo_map)
-local region, model, note_number, note_velocity = held.region, held.model, held.note_number, held.note_velocity
-local note_on_sample, note_off_sample, rate, play_end = held.note_on_sample, held.note_off_sample, held.rate, held.play_end
-
-local notes = {}
-for n in ARDOUR.LuaAPI.note_list(model):iter() do notes[#notes + 1] = n end
-if #notes ~= 1 then fail("the region holds " .. #notes .. " notes, wanted 1") end
-print(string.format("region at %d, length %d samples; note %d on %s for %s", region:position():samples(),
-    region:length():samples(), notes[1]:note(), notes[1]:time():str(), notes[1]:length():str()))
 
 ----------------------------------------------------------------------------
 -- Record what the instrument plays. An audio track takes the instrument
@@ -105,36 +73,8 @@ print(string.format("region at %d, length %d samples; note %d on %s for %s", reg
 
 local capture = add_capture_track(track)
 
-Session:maybe_enable_record(false)
-local capture_started = ARDOUR.LuaAPI.monotonic_time()
-Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
-local record_end = play_end + rate // 4
-local waited = 0
-while Session:transport_sample() < record_end do
-    wait_ms(50)
-    waited = waited + 50
-    if waited > 60000 then fail("the transport stalled at sample " .. Session:transport_sample()) end
-end
-stop_and_wait_for_region(capture:to_track(), "audio")
-Session:disable_record(false, false)
-capture:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
-print(string.format("recorded for %.2f s of wall time", (ARDOUR.LuaAPI.monotonic_time() - capture_started) / 1e6))
-
-local captured = {}
-for r in capture:to_track():playlist():region_list():iter() do
-    local ar = r:to_audioregion()
-    if ar:isnil() then fail("the capture made a region that is not audio") end
-    captured[#captured + 1] = tsv({ "region", r:position():samples(), r:start():samples(), r:length():samples() })
-    for i = 0, 1 do
-        captured[#captured + 1] = tsv({ "channel", i, r:source(i):to_filesource():path() })
-    end
-end
-if #captured ~= 3 then fail("wanted one captured stereo region, got " .. #captured .. " lines") end
-write_file("capture.tsv", table.concat(captured))
-
-write_file("timeline.tsv", tsv({ "rate", rate }) .. tsv({ "bpm", host_bpm }) .. tsv({ "note", note_number })
-    .. tsv({ "note_on_sample", note_on_sample }) .. tsv({ "note_off_sample", note_off_sample })
-    .. tsv({ "play_end_sample", play_end }))
+record_capture(capture, held.record_end)
+write_file("timeline.tsv", held_note_timeline(held, host_bpm))
 
 ----------------------------------------------------------------------------
 -- Set the planned parameters through the host. The VST3 build's parameters

@@ -4,7 +4,7 @@
 # instrument of a MIDI track, plays a held note, records the result, sets
 # parameters, saves, reopens the session in a new process and checks it all.
 #
-#   run_ardour_test.sh [--midi-chain | --host-grid] FORMAT BUNDLE CLI WORK_DIR [BPM]
+#   run_ardour_test.sh [--midi-chain | --host-grid | --tuning] FORMAT BUNDLE CLI WORK_DIR [BPM]
 #   run_ardour_test.sh FORMAT BUNDLE CLI WORK_DIR presets
 #
 #   --midi-chain  the bundle is "Quillmere MIDI": it goes in front of Ardour's
@@ -13,6 +13,9 @@
 #   --host-grid  the instrument with "Host Grid" switched on through the host
 #             and a key held from between two lines of the song's step grid:
 #             the recorded steps must start on the grid, not at the key
+#   --tuning  a project whose instrument state holds a tuning of 19 equal
+#             steps, put into the saved session as another machine's project
+#             brings it: reopened, it must play the tuning and save it again
 #   FORMAT    LV2 or VST3
 #   BUNDLE    the built bundle (Quillmere.lv2, Quillmere.vst3, or the MIDI plug-in's)
 #   CLI       the built quillmere-cli (the expected values come from it)
@@ -33,15 +36,19 @@ set -euo pipefail
 
 midi_chain=0
 host_grid=0
+tuning=0
 if [ "${1:-}" = "--midi-chain" ]; then
     midi_chain=1
     shift
 elif [ "${1:-}" = "--host-grid" ]; then
     host_grid=1
     shift
+elif [ "${1:-}" = "--tuning" ]; then
+    tuning=1
+    shift
 fi
 if [ $# -lt 4 ]; then
-    echo "usage: $0 [--midi-chain | --host-grid] FORMAT BUNDLE CLI WORK_DIR [BPM]" >&2
+    echo "usage: $0 [--midi-chain | --host-grid | --tuning] FORMAT BUNDLE CLI WORK_DIR [BPM]" >&2
     exit 2
 fi
 format=$1
@@ -159,6 +166,31 @@ step() {
     echo "== $* ($(($(date +%s) - started)) s)"
 }
 
+# Runs one ardour7-lua script, whose report files go to $out and whose log
+# to $out/NAME.log. The script leaves $out/NAME.done as its last act, since
+# the tool can end with status 0 before the script got there.
+ardour_script() {
+    local name=$1 what=$2
+    shift 2
+    local status=0
+    run_ardour "$out/$name.log" "$@" || status=$?
+    if [ $status -ne 0 ] || [ ! -e "$out/$name.done" ]; then
+        echo "FAIL: $what failed (ardour7-lua exit status $status)"
+        exit 1
+    fi
+}
+
+# Ends a run whose checks set `failed`.
+finish() {
+    step "done"
+    if [ $failed -ne 0 ]; then
+        echo "FAIL: see the failed expectations above; session and reports in $work"
+        exit 1
+    fi
+    echo "PASS: Ardour $format $1"
+    exit 0
+}
+
 if [ "$mode" = presets ]; then
     if [ "$format" = VST3 ]; then
         # Where the set-up script installs the VST3's factory presets, in
@@ -171,13 +203,8 @@ if [ "$mode" = presets ]; then
     "$python" "$here/check_ardour_run.py" labels --format "$format" --cli "$cli" --out "$out/labels.txt"
 
     step "listing and loading presets in Ardour ($format)"
-    status=0
-    run_ardour "$out/presets_session.log" "$here/presets_session.lua" "$format" "$plugin_id" "$work/session" "$out" \
-        "$out/labels.txt" || status=$?
-    if [ $status -ne 0 ] || [ ! -e "$out/presets_session.done" ]; then
-        echo "FAIL: the preset session failed (ardour7-lua exit status $status)"
-        exit 1
-    fi
+    ardour_script presets_session "the preset session" "$here/presets_session.lua" "$format" "$plugin_id" \
+        "$work/session" "$out" "$out/labels.txt"
 
     step "checking the presets"
     if ! "$python" "$here/check_ardour_run.py" presets --format "$format" --cli "$cli" \
@@ -196,13 +223,8 @@ if [ $midi_chain -eq 1 ]; then
     "$python" "$here/check_midi_chain.py" plan --cli "$cli" --out "$out/plan.tsv"
 
     step "building the chain in Ardour ($format, $bpm BPM) and recording a held key"
-    status=0
-    run_ardour "$out/make_session.log" "$here/make_midi_chain_session.lua" "$format" "$plugin_id" "$work/session" "$out" \
-        "$bpm" "$out/plan.tsv" || status=$?
-    if [ $status -ne 0 ] || [ ! -e "$out/make_session.done" ]; then
-        echo "FAIL: building the session failed (ardour7-lua exit status $status)"
-        exit 1
-    fi
+    ardour_script make_session "building the session" "$here/make_midi_chain_session.lua" "$format" "$plugin_id" \
+        "$work/session" "$out" "$bpm" "$out/plan.tsv"
 
     failed=0
     step "checking the chain"
@@ -211,13 +233,7 @@ if [ $midi_chain -eq 1 ]; then
     "$python" "$here/check_midi_chain.py" audio --format "$format" --cli "$cli" --plan "$out/plan.tsv" \
         --timeline "$out/timeline.tsv" --capture "$out/capture.tsv" || failed=1
 
-    step "done"
-    if [ $failed -ne 0 ]; then
-        echo "FAIL: see the failed expectations above; session and reports in $work"
-        exit 1
-    fi
-    echo "PASS: Ardour $format MIDI chain"
-    exit 0
+    finish "MIDI chain"
 fi
 
 if [ $host_grid -eq 1 ]; then
@@ -235,13 +251,8 @@ if [ $host_grid -eq 1 ]; then
     "$python" "$here/check_host_grid.py" plan --cli "$cli" --out "$out/plan.tsv"
 
     step "recording a key held from between grid lines in Ardour ($format, $bpm BPM)"
-    status=0
-    run_ardour "$out/make_session.log" "$here/make_host_grid_session.lua" "$format" "$plugin_id" "$work/session" "$out" \
-        "$bpm" "$out/plan.tsv" "$key_down" "$key_up" "$roll_from" || status=$?
-    if [ $status -ne 0 ] || [ ! -e "$out/make_session.done" ]; then
-        echo "FAIL: building the session failed (ardour7-lua exit status $status)"
-        exit 1
-    fi
+    ardour_script make_session "building the session" "$here/make_host_grid_session.lua" "$format" "$plugin_id" \
+        "$work/session" "$out" "$bpm" "$out/plan.tsv" "$key_down" "$key_up" "$roll_from"
 
     step "checking the recording against the song's grid"
     failed=0
@@ -249,26 +260,45 @@ if [ $host_grid -eq 1 ]; then
         --host-set "$out/host_set.tsv" --timeline "$out/timeline.tsv" --capture "$out/capture.tsv" \
         --session-dir "$work/session" --snapshot host-grid --out-dir "$out" || failed=1
 
-    step "done"
-    if [ $failed -ne 0 ]; then
-        echo "FAIL: see the failed expectations above; session and reports in $work"
-        exit 1
-    fi
-    echo "PASS: Ardour $format host grid"
-    exit 0
+    finish "host grid"
+fi
+
+if [ $tuning -eq 1 ]; then
+    step "writing a scale of 19 equal steps and the defaults' state holding it"
+    "$python" "$here/check_tuning.py" block --cli "$cli" --out-dir "$out"
+
+    step "building the session in Ardour ($format, $bpm BPM)"
+    ardour_script make_session "building the session" "$here/make_tuning_session.lua" "$format" "$plugin_id" \
+        "$work/session" "$out" "$bpm"
+
+    step "putting the tuned state into the saved session"
+    "$python" "$here/check_tuning.py" inject --format "$format" --session-dir "$work/session" --snapshot tuning \
+        --block "$out/tuned.state" --out-dir "$out"
+
+    step "reopening it in a new Ardour process and recording the held key"
+    record_end=$(awk -F'\t' '$1 == "record_end_sample" { print $2 }' "$out/timeline.tsv")
+    [ -n "$record_end" ] || { echo "FAIL: the session's timeline.tsv says nowhere where to stop recording"; exit 1; }
+    ardour_script reopen_session "reopening the session" "$here/reopen_session.lua" "$work/session" "$out" \
+        tuning reopened "$record_end"
+
+    failed=0
+    step "checking the recording against the tuned render"
+    "$python" "$here/check_tuning.py" audio --format "$format" --cli "$cli" --timeline "$out/timeline.tsv" \
+        --capture "$out/capture.tsv" --block "$out/tuned.state" --untuned-block "$out/default.state" \
+        --out-dir "$out" || failed=1
+    step "checking the tuning the plug-in saved again"
+    "$python" "$here/check_tuning.py" restored --format "$format" --cli "$cli" --session-dir "$work/session" \
+        --snapshot reopened --block "$out/tuned.state" --scl "$out/nineteen-equal.scl" --out-dir "$out" || failed=1
+
+    finish "tuning"
 fi
 
 step "choosing the parameter values to set"
 "$python" "$here/check_ardour_run.py" plan --cli "$cli" --out "$out/plan.tsv"
 
 step "building the session in Ardour ($format, $bpm BPM)"
-status=0
-run_ardour "$out/make_session.log" "$here/make_session.lua" "$format" "$plugin_id" "$work/session" "$out" "$bpm" \
-    "$out/plan.tsv" || status=$?
-if [ $status -ne 0 ] || [ ! -e "$out/make_session.done" ]; then
-    echo "FAIL: building the session failed (ardour7-lua exit status $status)"
-    exit 1
-fi
+ardour_script make_session "building the session" "$here/make_session.lua" "$format" "$plugin_id" "$work/session" \
+    "$out" "$bpm" "$out/plan.tsv"
 
 failed=0
 step "checking the parameter list Ardour shows"
@@ -281,21 +311,11 @@ step "checking the recording"
     --capture "$out/capture.tsv" --out-dir "$out" || failed=1
 
 step "reopening the session in a new Ardour process"
-status=0
-run_ardour "$out/reopen_session.log" "$here/reopen_session.lua" "$work/session" "$out" || status=$?
-if [ $status -ne 0 ] || [ ! -e "$out/reopen_session.done" ]; then
-    echo "FAIL: reopening the session failed (ardour7-lua exit status $status)"
-    exit 1
-fi
+ardour_script reopen_session "reopening the session" "$here/reopen_session.lua" "$work/session" "$out"
 
 step "checking the values after reopening"
 "$python" "$here/check_ardour_run.py" restored --format "$format" --cli "$cli" --plan "$out/plan.tsv" \
     --host-set "$out/host_set.tsv" --host-reopened "$out/host_reopened.tsv" --session-dir "$work/session" \
     --out-dir "$out" --lv2-uri "${plugin_id}" || failed=1
 
-step "done"
-if [ $failed -ne 0 ]; then
-    echo "FAIL: see the failed expectations above; session and reports in $work"
-    exit 1
-fi
-echo "PASS: Ardour $format acceptance"
+finish acceptance
