@@ -29,7 +29,8 @@ public:
     ~TuningPanel() override;
 
     // What LOAD .SCL and LOAD .KBM do with the file the user picked. A scale
-    // starts on the standard mapping; a mapping joins the scale that plays.
+    // keeps the loaded mapping while the mapping fits it (the standard one
+    // otherwise, with a note); a mapping joins the scale that plays.
     // A refused file leaves the tuning as it was and shows as a warning until
     // the tuning next changes. Each says whether the file was taken.
     bool loadScale (const juce::File&);
