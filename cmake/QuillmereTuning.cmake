@@ -12,6 +12,7 @@ add_library(quillmere_tuning STATIC
     source/tuning/TuningTable.cpp
     source/tuning/KeyboardTuning.cpp
     source/tuning/Tuning.cpp
+    source/tuning/ScalaText.cpp
     source/tuning/ScalaFile.cpp)
 
 target_include_directories(quillmere_tuning PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")

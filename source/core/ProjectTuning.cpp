@@ -1,5 +1,7 @@
 #include "core/ProjectTuning.h"
 
+#include "tuning/ScalaText.h"
+
 #include <utility>
 
 namespace
@@ -28,6 +30,12 @@ std::optional<std::string> decoded (const juce::String& text)
     return std::string (static_cast<const char*> (bytes.getData()), bytes.getDataSize());
 }
 } // namespace
+
+juce::String scalaText (const std::string& bytes)
+{
+    const auto text = ScalaText::toUtf8 (bytes);
+    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+}
 
 ProjectTuning::ProjectTuning (SynthEngine& engineToTune) : engine (engineToTune) {}
 
@@ -83,12 +91,12 @@ void ProjectTuning::writeTo (juce::XmlElement& state) const
 
     const auto& source = tuning->source();
     auto* element = state.createNewChildElement (tuningTag);
-    element->setAttribute (scaleFile, juce::String::fromUTF8 (source.scaleFileName.c_str()));
+    element->setAttribute (scaleFile, scalaText (source.scaleFileName));
     element->setAttribute (scaleText, encoded (source.scaleText));
 
     if (source.hasMapping())
     {
-        element->setAttribute (mappingFile, juce::String::fromUTF8 (source.mappingFileName.c_str()));
+        element->setAttribute (mappingFile, scalaText (source.mappingFileName));
         element->setAttribute (mappingText, encoded (source.mappingText));
     }
 }
@@ -130,7 +138,7 @@ void ProjectTuning::restoreFrom (const juce::XmlElement& state)
     auto reading = Tuning::load (std::move (source));
 
     if (const auto* error = reading.error())
-        return refuse (juce::String::fromUTF8 (error->message().c_str()));
+        return refuse (scalaText (error->message()));
 
     install (*reading.value(), {});
 }

@@ -8,6 +8,12 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <string>
+
+// A Scala file's bytes (a description, a file name, the words an error
+// quotes) as text: UTF-8 where they are, Latin-1 where they are not, never
+// malformed text for the framework's strings to trip over.
+juce::String scalaText (const std::string& bytes);
 
 // The tuning a project plays: the loaded Scala files (or none, for twelve
 // equal steps), handed to the engine whenever they change, stored in the saved

@@ -28,10 +28,10 @@ namespace
 juce::String describeTuning (const Tuning& tuning)
 {
     const auto& source = tuning.source();
-    auto text = juce::String::fromUTF8 (tuning.description().c_str()) + " (" + juce::String (tuning.degreeCount()) + " degrees) from "
-                + juce::String::fromUTF8 (source.scaleFileName.c_str());
+    auto text = scalaText (tuning.description()) + " (" + juce::String (tuning.degreeCount()) + " degrees) from "
+                + scalaText (source.scaleFileName);
 
-    return source.hasMapping() ? text + " and " + juce::String::fromUTF8 (source.mappingFileName.c_str())
+    return source.hasMapping() ? text + " and " + scalaText (source.mappingFileName)
                                : text + " with the standard mapping";
 }
 

@@ -4,7 +4,7 @@
 #include "JsonWriter.h"
 #include "ProcessorSetup.h"
 
-#include "presets/PresetName.h"
+#include "core/ProjectTuning.h"
 #include "tuning/Tuning.h"
 
 #include <charconv>
@@ -40,20 +40,6 @@ juce::String hertzText (double hertz)
     return juce::String (digits, static_cast<size_t> (end - digits));
 }
 
-// The description as text. The format says nothing of its encoding and many
-// scales in circulation were written in Latin-1 before UTF-8 was usual; their
-// bytes are those characters.
-juce::String descriptionText (const std::string& bytes)
-{
-    if (isValidUtf8 (bytes))
-        return juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size()));
-
-    juce::String text;
-    for (const auto byte : bytes)
-        text += juce::String::charToString (static_cast<juce::juce_wchar> (static_cast<unsigned char> (byte)));
-    return text;
-}
-
 juce::String csvOf (const TuningTable& table)
 {
     juce::MemoryOutputStream text;
@@ -77,12 +63,12 @@ juce::String jsonOf (const Tuning& tuning)
 
     json.beginObject();
     const auto& source = tuning.source();
-    json.field ("scaleFile", juce::String::fromUTF8 (source.scaleFileName.c_str()));
-    json.field ("description", descriptionText (tuning.description()));
+    json.field ("scaleFile", scalaText (source.scaleFileName));
+    json.field ("description", scalaText (tuning.description()));
     json.field ("degreeCount", tuning.degreeCount());
 
     if (source.hasMapping())
-        json.field ("mappingFile", juce::String::fromUTF8 (source.mappingFileName.c_str()));
+        json.field ("mappingFile", scalaText (source.mappingFileName));
     else
         json.rawField ("mappingFile", "null");
 

@@ -21,19 +21,7 @@ juce::File& rememberedFolder()
     return folder;
 }
 
-// Scala files say nothing of their encoding, and many were written in Latin-1
-// before UTF-8 was usual: bytes that are not UTF-8 are taken as Latin-1, so a
-// description or a file name never turns into nothing.
-juce::String textOf (const std::string& bytes)
-{
-    if (juce::CharPointer_UTF8::isValidString (bytes.data(), static_cast<int> (bytes.size())))
-        return juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size()));
-
-    juce::String text;
-    for (const auto byte : bytes)
-        text += juce::String::charToString (static_cast<juce::juce_wchar> (static_cast<unsigned char> (byte)));
-    return text;
-}
+juce::String textOf (const std::string& bytes) { return scalaText (bytes); }
 
 // The reader names a file it will not read by its path as given; on this
 // line the folders would push the reason out of sight, and the user has just
