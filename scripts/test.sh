@@ -26,18 +26,18 @@ tests/package/check_package.sh "$package" build
 #
 # State restore gets the larger share. A state input costs about 17 ms on one
 # core (a processor is built, restored, saved, restored again and renders a
-# block): about 57 inputs a second from a fresh corpus. A minute (3 400 inputs)
-# missed the exponent that overflows the framework's number reader, which took
-# about 12 000; four minutes (the first one and a half shared) give it about
-# 12 000. The MIDI and preset
-# readers run thousands of inputs a second, so a minute and a half gives them
-# hundreds of thousands. The three run at once (a minute and a half three to
-# two cores, then state alone), so four minutes keep the whole command, build
-# from nothing included, under half an hour on two cores; the fuzz-long target
-# is there for the runs that go further.
+# block): about 57 inputs a second from a fresh corpus, some 8 000 in the three
+# minutes it gets here (the first one shared). The findings that took longer
+# to reach (the exponent that overflows the framework's number reader took
+# about 12 000) are in the seed corpus as regressions, so each run starts past
+# them. The MIDI and preset readers run thousands of inputs a second, so a
+# minute gives them tens of thousands. The three run at once (a minute three
+# to two cores, then state alone), so three minutes keep the whole command,
+# build from nothing included, under half an hour on two cores; the fuzz-long
+# target is there for the runs that go further.
 # QUILLMERE_FUZZ_SECONDS, when set, gives every fuzzer that many seconds instead.
 if [ -n "${QUILLMERE_FUZZ_SECONDS:-}" ]; then
     ./scripts/fuzz.sh "$QUILLMERE_FUZZ_SECONDS"
 else
-    ./scripts/fuzz.sh --parallel state=240 midi=90 preset=90
+    ./scripts/fuzz.sh --parallel state=180 midi=60 preset=60
 fi
