@@ -37,7 +37,6 @@ print("instrument: " .. plugin:name() .. " (" .. plugin:unique_id() .. ")")
 -- Control ports (what set_processor_param addresses) and every automatable
 -- control (LV2 patch properties show up only there) are listed separately.
 
-local input_port_by_label = {}
 do
     local ports = {}
     local control_index = 0
@@ -49,7 +48,6 @@ do
             local value = ""
             if plugin:parameter_is_input(j) then
                 value = ARDOUR.LuaAPI.get_processor_param(instrument, control_index, true)
-                input_port_by_label[plugin:parameter_label(j)] = control_index
                 control_index = control_index + 1
             end
             ports[#ports + 1] = tsv({ "port", j, direction, plugin:parameter_label(j), d.lower, d.upper, d.normal,
@@ -77,44 +75,10 @@ record_capture(capture, held.record_end)
 write_file("timeline.tsv", held_note_timeline(held, host_bpm))
 
 ----------------------------------------------------------------------------
--- Set the planned parameters through the host. The VST3 build's parameters
--- are control ports, set with set_processor_param() in the normalised 0..1
--- values Ardour hands VST3 plug-ins. The LV2 build's are patch properties,
--- which set_processor_param() cannot reach; their automation controls take
--- the parameter's own units.
-
-local function property_control(id)
-    local automatable = instrument:to_automatable()
-    for p in automatable:all_automatable_params():iter() do
-        local control = automatable:automation_control(p, false)
-        if control:name() == "property-" .. plugin_id .. ":" .. id then return control end
-    end
-    return nil
-end
-
-local set_lines = {}
-for line in io.lines(plan_file) do
-    local id, name, plain, normalised = line:match("^([^\t]+)\t([^\t]+)\t([^\t]+)\t([^\t]+)$")
-    if id then
-        local value, readback
-        if format == "LV2" then
-            local control = property_control(id)
-            if not control then fail("no host control for the property " .. id) end
-            value = tonumber(plain)
-            control:set_value(value, PBD.GroupControlDisposition.NoGroup)
-            readback = control:get_value()
-        else
-            local index = input_port_by_label[name]
-            if not index then fail("no control port labelled " .. name) end
-            value = tonumber(normalised)
-            if not ARDOUR.LuaAPI.set_processor_param(instrument, index, value) then fail("cannot set " .. name) end
-            readback = ARDOUR.LuaAPI.get_processor_param(instrument, index, true)
-        end
-        set_lines[#set_lines + 1] = tsv({ id, name, value, readback })
-    end
-end
-if #set_lines == 0 then fail("the plan file names no parameter") end
-write_file("host_set.tsv", table.concat(set_lines))
+-- Set the planned parameters through the host (ardour_common.lua): the
+-- VST3 build's control ports in 0..1, the LV2 build's patch properties in
+-- their own units.
+set_planned_parameters(instrument, format, plugin_id, plan_file)
 
 -- Let the engine run a few cycles so the plug-in has applied the values before
 -- its state is taken.
