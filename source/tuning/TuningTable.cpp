@@ -137,34 +137,7 @@ TuningTable::TuningTable (const ScalaScale& scale, const KeyboardMapping& mappin
     }
 }
 
-std::optional<double> TuningTable::frequencyOf (int key) const noexcept
-{
-    if (key < 0 || key >= keyCount)
-        return std::nullopt;
-
-    return keyFrequencies[static_cast<std::size_t> (key)];
-}
-
-std::optional<int> TuningTable::degreeOf (int key) const noexcept
-{
-    if (key < 0 || key >= keyCount)
-        return std::nullopt;
-
-    return keyDegrees[static_cast<std::size_t> (key)];
-}
-
-std::optional<int> TuningTable::totalDegreeOf (int key) const noexcept
-{
-    if (key < 0 || key >= keyCount)
-        return std::nullopt;
-
-    return keyTotalDegrees[static_cast<std::size_t> (key)];
-}
-
-std::optional<double> TuningTable::pitchOf (int key) const noexcept
-{
-    if (key < 0 || key >= keyCount)
-        return std::nullopt;
-
-    return keyPitches[static_cast<std::size_t> (key)];
-}
+std::optional<double> TuningTable::frequencyOf (int key) const noexcept { return entryOf (keyFrequencies, key); }
+std::optional<int> TuningTable::degreeOf (int key) const noexcept { return entryOf (keyDegrees, key); }
+std::optional<int> TuningTable::totalDegreeOf (int key) const noexcept { return entryOf (keyTotalDegrees, key); }
+std::optional<double> TuningTable::pitchOf (int key) const noexcept { return entryOf (keyPitches, key); }

@@ -71,6 +71,13 @@ public:
 private:
     TuningTable (const ScalaScale&, const KeyboardMapping&);
 
+    // A key's entry, or empty for a key outside 0 ... 127.
+    template <typename Entry>
+    static std::optional<Entry> entryOf (const std::array<std::optional<Entry>, keyCount>& entries, int key) noexcept
+    {
+        return (key >= 0 && key < keyCount) ? entries[static_cast<std::size_t> (key)] : std::nullopt;
+    }
+
     std::array<std::optional<double>, keyCount> keyFrequencies;
     std::array<std::optional<int>, keyCount> keyDegrees;
     std::array<std::optional<int>, keyCount> keyTotalDegrees;
